@@ -1,0 +1,57 @@
+#pragma once
+// The console: the screen (a model shown on a terminal), or standard output when that is
+// redirected, plus the keyboard. One per run, passed to every operation that prints.
+
+#include <string>
+#include <string_view>
+
+#include "console/screen.hpp"
+#include "console/screen_view.hpp"
+#include "platform/keyboard.hpp"
+
+struct Console {
+    bool inputIsConsole;  // standard input is a terminal
+    bool outputIsConsole; // standard output is a terminal
+    bool hasScreen;       // a screen model is kept (false when both streams are redirected)
+    int outputFd;         // standard output (1); tests point it elsewhere
+    int streamColumn;     // column count of a redirected standard output
+    Screen screen;
+    ScreenView view; // shows the screen on a terminal; shows nothing without one
+    Keyboard keyboard;
+};
+
+// Settles the two stream facts, takes over the terminal as found (size, cursor position)
+// and sets up raw mode and the signals.
+Console startConsole();
+// Leaves the terminal as found: settings, scroll region, cursor shown in its default
+// shape at the model's cursor. Nothing is cleared. Safe to call twice.
+void endConsole(Console& console);
+
+// A console for tests: a model of the given size that no terminal shows, output written to
+// `outputFd` (redirected when `outputIsConsole` is false), keys from `inputFd` bytes.
+Console makeTestConsole(int width, int height, bool outputIsConsole, int outputFd, int inputFd);
+
+void setForeground(Console& console, int colour); // RunError 5 above 31
+void clearScreen(Console& console);
+void writeText(Console& console, std::string_view text);
+void lineEnd(Console& console);
+void moveCursor(Console& console, int row, int column);
+void printText(Console& console, std::string_view text);
+void printLine(Console& console, std::string_view text);
+void printNumber(Console& console, float value);
+
+// The bell: the character 7 written to standard output.
+void ringBell(Console& console);
+
+// Writes bytes to standard output as they are, ignoring failures (redirected output).
+void writeToOutput(Console& console, std::string_view bytes);
+
+// The screen alone, whatever standard output is: line entry edits and echoes here.
+void screenWriteText(Console& console, std::string_view text);
+void screenLineEnd(Console& console);
+void screenMoveCursor(Console& console, int row, int column);
+void screenShowFunctionKeyLine(Console& console, bool on);
+
+enum class CursorShape { underline, block };
+void showCursor(Console& console, CursorShape shape); // at the model's cursor
+void hideCursor(Console& console);

@@ -1,0 +1,30 @@
+#pragma once
+// Line entry: a prompt, then an in-place line editor until Enter.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "console/console.hpp"
+#include "platform/keys.hpp"
+
+constexpr std::size_t MAX_ANSWER_LENGTH = 255;
+constexpr std::size_t MAX_PENDING = 16;
+
+struct LineEntry {
+    std::string line;
+    std::size_t editPos;
+    bool insertMode;
+    std::string pending; // typed but not yet placed into line
+    int startRow;        // where the line begins on the screen
+    int startColumn;
+};
+
+// Shows the prompt and returns the answer typed at it. A break throws BreakKeyPressed;
+// the end of redirected input raises RunError 62.
+std::string promptedLineEntry(Console& console, std::string_view prompt);
+
+enum class EntryStep { goOn, enter, breakKey, endOfInput };
+
+// One key acted on as the key table says; for tests that drive the editor with keys.
+EntryStep actOnKey(Console& console, LineEntry& entry, Key key);

@@ -1,0 +1,1 @@
+#include "driver/label_run.hpp"

@@ -1,0 +1,14 @@
+#pragma once
+// The main loop: one label per user record from record 3 on, until the first record
+// that holds no user.
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+constexpr std::int32_t FIRST_USER_RECORD = 3;
+
+// Returns the number of labels written, after both files are closed. `labelWritten` is
+// called once after each label has been handed to the label file.
+std::int32_t runLabels(std::string_view userDirectory, std::string_view labelFileName,
+                       bool wantZipPlus4, const std::function<void()>& labelWritten);

@@ -1,0 +1,1 @@
+#include "failure/open_files.hpp"

@@ -1,0 +1,1 @@
+#include "failure/run_error.hpp"

@@ -1,0 +1,17 @@
+#pragma once
+// The end of a failed or broken run: the report line, the closing of every open file,
+// the key wait at the console and the end with exit code 0.
+
+#include <string>
+
+#include "console/console.hpp"
+#include "failure/run_error.hpp"
+
+// The report line without its leading line end: message, " in module TAGSMITH at address "
+// and the location, e.g. "Path not found in module TAGSMITH at address 1F4E:0110".
+std::string runErrorReport(const RunError& error);
+
+[[noreturn]] void stopWithRunError(Console& console, const RunError& error);
+[[noreturn]] void stopOnBreak(Console& console);
+// Closes the open files, hands the terminal back and ends by the signal's default action.
+[[noreturn]] void endBySignal(Console& console, int signalNumber);

@@ -1,0 +1,1 @@
+#include "platform/dos_name.hpp"

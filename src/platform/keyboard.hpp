@@ -1,0 +1,29 @@
+#pragma once
+// The keyboard: keys from a terminal in raw mode, or bytes of redirected standard input.
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "platform/keys.hpp"
+
+struct Keyboard {
+    bool fromTerminal;
+    int fd;                       // the terminal, or the redirected standard input
+    unsigned char eraseCharacter; // the terminal's VERASE
+    std::string typedAhead;       // terminal bytes read but not yet taken as keys
+    std::array<unsigned char, 4096> input; // buffered redirected input
+    std::size_t inputStart;
+    std::size_t inputEnd;
+    bool inputEnded;
+};
+
+Keyboard makeKeyboard(bool fromTerminal, int fd, unsigned char eraseCharacter);
+
+// Is a key waiting, without waiting.
+bool isKeyWaiting(Keyboard& keyboard);
+// Waits for the next key. At the end of redirected input: KeyName::endOfInput; a failed
+// read raises RunError 57. A safe point for signals while it waits.
+Key readKey(Keyboard& keyboard);
+// Drops whatever was typed ahead (terminal only).
+void discardTypedAhead(Keyboard& keyboard);

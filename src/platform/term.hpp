@@ -1,0 +1,2 @@
+#pragma once
+// The VT/xterm control sequences the program writes, appended to an output buffer.

@@ -1,0 +1,22 @@
+#pragma once
+// Raw mode for the terminal that serves as keyboard, its restoration on every way out,
+// and the signals (handled at safe points, never inside the handler).
+
+#include <string>
+
+// Saves the terminal's settings and enters raw mode without discarding typed-ahead keys.
+bool enterRawMode(int fd);
+// Puts back the settings saved by enterRawMode; does nothing when none were saved.
+void leaveRawMode();
+
+// SIGTERM, SIGHUP, SIGTSTP noted for the next safe point; SIGINT and SIGQUIT ignored;
+// SIGPIPE and SIGXFSZ ignored, so that they show as failed writes.
+void installSignalHandling();
+
+// What to write to the screen terminal when the program hands it back (a stop by SIGTSTP
+// or the end) and when it takes it again (SIGCONT).
+void setTerminalHandover(int screenFd, std::string leaving, std::string returning);
+
+// The safe point: a SIGTSTP suspends the program (terminal handed back, then taken again);
+// a SIGTERM or SIGHUP throws TerminationSignal.
+void checkPendingSignals();
