@@ -1,1 +1,134 @@
 #include "failure/stop.hpp"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <thread>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include "failure/open_files.hpp"
+
+namespace {
+
+constexpr std::string_view MODULE_NAME = "TAGSMITH";
+constexpr std::string_view KEY_WAIT_TEXT = "Hit any key to return to system";
+constexpr std::string_view BREAK_TEXT = "*Break*";
+// Long enough that a key still bouncing from the failing answer is not taken as the reply.
+constexpr std::chrono::milliseconds KEY_WAIT_PAUSE{250};
+
+// Set by the first stop; a failure or signal inside the stop must not start another one.
+bool stopBegun = false;
+
+bool beginStop() {
+    if (stopBegun) {
+        return false;
+    }
+    stopBegun = true;
+    return true;
+}
+
+std::string location(ErrorPlace place) {
+    char text[10];
+    std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(PROGRAM_SEGMENT),
+                  static_cast<unsigned>(place));
+    return text;
+}
+
+bool operatorAtConsole(const Console& console) {
+    return console.inputIsConsole && console.outputIsConsole;
+}
+
+void waitForKey(Console& console) {
+    lineEnd(console);
+    writeText(console, KEY_WAIT_TEXT);
+    std::this_thread::sleep_for(KEY_WAIT_PAUSE);
+    discardTypedAhead(console.keyboard);
+    readKey(console.keyboard);
+    lineEnd(console);
+}
+
+// std::exit rather than _exit: the run ends exactly as a normal end does (returning from
+// main), and the terminal has already been handed back by endConsole, not by a handler.
+[[noreturn]] void endRun(Console& console) {
+    closeEveryOpenFile();
+    endConsole(console);
+    std::exit(0);
+}
+
+// What follows the text of every stop: the closing, the key wait at the console, the end.
+// Nothing raised here is reported: the first report stands.
+[[noreturn]] void finishStop(Console& console) {
+    try {
+        closeEveryOpenFile();
+        if (operatorAtConsole(console)) {
+            waitForKey(console);
+        }
+    } catch (const TerminationSignal& signal) {
+        endBySignal(console, signal.signalNumber);
+    } catch (const RunError&) {
+        // A keyboard that fails ends the wait; the run ends as it would after a key.
+    }
+    endRun(console);
+}
+
+} // namespace
+
+std::string runErrorReport(const RunError& error) {
+    std::string report(runErrorMessage(error.code));
+    report += " in ";
+    report += "module ";
+    report += MODULE_NAME;
+    report += " at address ";
+    report += location(error.place);
+    return report;
+}
+
+void stopWithRunError(Console& console, const RunError& error) {
+    if (!beginStop()) {
+        endRun(console);
+    }
+    try {
+        lineEnd(console);
+        writeText(console, runErrorReport(error));
+        lineEnd(console);
+    } catch (const TerminationSignal& signal) {
+        endBySignal(console, signal.signalNumber);
+    } catch (const RunError&) {
+        // The console itself failed: nothing more can be shown, the files are still closed.
+        endRun(console);
+    }
+    finishStop(console);
+}
+
+void stopOnBreak(Console& console) {
+    if (!beginStop()) {
+        endRun(console);
+    }
+    try {
+        discardTypedAhead(console.keyboard);
+        writeText(console, BREAK_TEXT);
+    } catch (const TerminationSignal& signal) {
+        endBySignal(console, signal.signalNumber);
+    } catch (const RunError&) {
+        endRun(console);
+    }
+    finishStop(console);
+}
+
+void endBySignal(Console& console, int signalNumber) {
+    stopBegun = true;
+    closeEveryOpenFile();
+    endConsole(console);
+    std::signal(signalNumber, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signalNumber);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    std::raise(signalNumber);
+    // Only a signal whose default action is not the end gets here.
+    _exit(128 + signalNumber);
+}
