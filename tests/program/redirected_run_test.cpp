@@ -60,8 +60,8 @@ std::string answers(const std::string& directory, const std::string& labelFile,
 
 const UserFields LEE{"Lee Sample", "X", "400 Harbor Road", "Lakeview OH", "44000-1234"};
 const UserFields ANA{"Ana Berg", "1", "12 Elm Street", "Greenfield MA", "01301"};
-const UserFields MAX_FIELDS{std::string(40, 'M'), "abc", std::string(35, 'S'),
-                            std::string(35, 'C'), "12345-67890"};
+const UserFields MAX_FIELDS{std::string(40, 'M'), "abc", std::string(35, 'S'), std::string(35, 'C'),
+                            "12345-67890"};
 
 struct RunnerFixture : ::testing::Test {
     TempDir folder;
@@ -85,8 +85,9 @@ TEST_F(RedirectedRun, NormalRunWritesTranscriptAndLabels) {
 
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output, dialogueUpToRun("data", "labels.txt", "y") + dots(3) + summary(3));
-    EXPECT_EQ(readFileBytes(folder / "labels.txt"),
-              expectedLabel(LEE, true) + expectedLabel(ANA, true) + expectedLabel(MAX_FIELDS, true));
+    EXPECT_EQ(readFileBytes(folder / "labels.txt"), expectedLabel(LEE, true) +
+                                                        expectedLabel(ANA, true) +
+                                                        expectedLabel(MAX_FIELDS, true));
     EXPECT_EQ(readFileBytes(folder / "data/USERS.DAT"), users);
 }
 
@@ -104,8 +105,9 @@ TEST_P(ZipAnswer, OnlyYKeepsThePlusFour) {
 
     EXPECT_EQ(result.output,
               dialogueUpToRun("data", "labels.txt", GetParam().answer) + dots(2) + summary(2));
-    EXPECT_EQ(readFileBytes(folder / "labels.txt"), expectedLabel(LEE, GetParam().keepsPlusFour) +
-                                                        expectedLabel(ANA, GetParam().keepsPlusFour));
+    EXPECT_EQ(readFileBytes(folder / "labels.txt"),
+              expectedLabel(LEE, GetParam().keepsPlusFour) +
+                  expectedLabel(ANA, GetParam().keepsPlusFour));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ZipAnswer,
@@ -165,7 +167,8 @@ TEST_F(RedirectedRun, EmptyLabelFileNameIsRefusedAfterTheUserFileOpened) {
     ProgramRun result = run(answers("data", "", "y"));
 
     EXPECT_EQ(result.exitCode, 0);
-    expectEndsWithReport(result.output, dialogueUpToRun("data", "", "y"), "Bad file name or number");
+    expectEndsWithReport(result.output, dialogueUpToRun("data", "", "y"),
+                         "Bad file name or number");
     EXPECT_EQ(readFileBytes(folder / "data/USERS.DAT"), "");
 }
 
@@ -198,8 +201,7 @@ TEST_P(EndOfInput, EndsTheRunAtThatPrompt) {
 INSTANTIATE_TEST_SUITE_P(
     Prompts, EndOfInput,
     ::testing::Values(
-        EndOfInputCase{"", BANNER + ASK_DIRECTORY},
-        EndOfInputCase{"data", BANNER + ASK_DIRECTORY},
+        EndOfInputCase{"", BANNER + ASK_DIRECTORY}, EndOfInputCase{"data", BANNER + ASK_DIRECTORY},
         EndOfInputCase{"data\r\n", BANNER + ASK_DIRECTORY + "data\r\n" + ASK_LABEL_FILE},
         EndOfInputCase{"data\r\nlabels.txt\r\n", BANNER + ASK_DIRECTORY + "data\r\n" +
                                                      ASK_LABEL_FILE + "labels.txt\r\n" + ASK_ZIP},
