@@ -9,13 +9,13 @@
 
 struct Keyboard {
     bool fromTerminal;
-    int fd;                       // the terminal, or the redirected standard input
-    unsigned char eraseCharacter; // the terminal's VERASE
-    std::string typedAhead;       // terminal bytes read but not yet taken as keys
+    int fd;                                // the terminal, or the redirected standard input
+    unsigned char eraseCharacter;          // the terminal's VERASE
+    std::string typedAhead;                // terminal bytes read but not yet taken as keys
     std::array<unsigned char, 4096> input; // buffered redirected input
     std::size_t inputStart;
     std::size_t inputEnd;
-    bool inputEnded;
+    bool inputEnded; // the end of input (or of the terminal) was read
 };
 
 Keyboard makeKeyboard(bool fromTerminal, int fd, unsigned char eraseCharacter);
