@@ -20,8 +20,8 @@ struct TmuxSession {
     int height;
 
     // Starts `command` (a sh command line) in a new session of width x height. The command
-    // runs as `sh -c '<command>; echo $? > statusPath'` with `environment` (NAME=value)
-    // added, and the pane stays readable after it ended. Throws std::runtime_error when
+    // runs as `sh -c '(<command>); echo $? > statusPath'` with `environment` (NAME=value)
+    // added; the pane keeps what it showed after the command ended. Throws std::runtime_error when
     // tmux cannot start it.
     TmuxSession(const std::string& command, int width, int height,
                 const std::vector<std::string>& environment = {});
