@@ -1,1 +1,233 @@
 #include "labels/label_file.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <span>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "failure/open_files.hpp"
+#include "failure/run_error.hpp"
+#include "platform/dos_name.hpp"
+#include "platform/files.hpp"
+
+namespace {
+
+// The run's one label file lives here, so that the list of open files can still close it
+// after a failure has left every step that held a reference to it.
+LabelFile theFile;
+
+constexpr std::size_t ZIP_WITHOUT_PLUS4 = 5;
+
+using Bytes = std::span<const unsigned char>;
+
+const unsigned char LINE_END[] = {'\r', '\n'};
+const unsigned char ZIP_GAP[] = {' ', ' '};
+
+// The moment at which the host refused: opening differs from moving bytes in two codes.
+enum class Moment { create, transfer };
+
+int codeOfErrno(int error, Moment moment) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+        return PATH_NOT_FOUND;
+    case ENAMETOOLONG:
+        return BAD_FILE_NAME;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+        return PATH_FILE_ACCESS_ERROR;
+    case EROFS:
+    case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+    case ETXTBSY:
+    case ENOLCK:
+        return PERMISSION_DENIED;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return moment == Moment::create ? TOO_MANY_FILES : DISK_FULL;
+    case EMFILE:
+    case ENFILE:
+        return TOO_MANY_FILES;
+    case ENOMEDIUM:
+        return DISK_NOT_READY;
+    case EMEDIUMTYPE:
+        return DISK_MEDIA_ERROR;
+    case EIO:
+        return DEVICE_IO_ERROR;
+    default:
+        return moment == Moment::create ? TOO_MANY_FILES : PATH_FILE_ACCESS_ERROR;
+    }
+}
+
+// Device names are refused as label files: the console devices cannot take a file's
+// output, and the others do not exist on this host.
+int codeOfDevice(DeviceName device) {
+    switch (device) {
+    case DeviceName::none:
+        return 0;
+    case DeviceName::keyboard:
+    case DeviceName::screen:
+    case DeviceName::console:
+        return BAD_FILE_MODE;
+    case DeviceName::pipe:
+    case DeviceName::serialOrPrinter:
+        return DEVICE_UNAVAILABLE;
+    }
+    return DEVICE_UNAVAILABLE;
+}
+
+bool reachesUserFile(const UserFile& userFile) {
+    return userFile.open && !userFile.isScreenDevice;
+}
+
+bool isSameFile(const FileIdentity& one, const FileIdentity& other) {
+    return one.device == other.device && one.inode == other.inode;
+}
+
+// Closes a descriptor that never became the label file, then stops the run.
+[[noreturn]] void abandonOpen(int fd, int code, ErrorPlace place) {
+    hostClose(fd);
+    raiseRunError(code, place);
+}
+
+// Takes the file off the list and releases its descriptor; the errno of the close.
+int releaseFile(LabelFile& file) {
+    file.open = false;
+    file.waiting = 0;
+    removeOpenFile(OpenFileKind::labelFile);
+    return hostClose(file.fd);
+}
+
+bool isDiskFull(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+// Hands every waiting byte to the file. After a failure only the bytes that did not reach
+// the file stay waiting, so that a later close never writes a byte twice. A full medium
+// closes the file at once, holding what fitted.
+void writeWaiting(LabelFile& file, ErrorPlace place) {
+    TransferResult result = hostWrite(file.fd, file.buffer.data(), file.waiting);
+    if (result.error == 0) {
+        file.waiting = 0;
+        return;
+    }
+    if (isDiskFull(result.error)) {
+        releaseFile(file);
+        raiseRunError(DISK_FULL, place);
+    }
+    std::memmove(file.buffer.data(), file.buffer.data() + result.count,
+                 file.waiting - result.count);
+    file.waiting -= result.count;
+    raiseRunError(codeOfErrno(result.error, Moment::transfer), place);
+}
+
+// A block of 512 bytes goes out only when the byte after it arrives.
+void append(LabelFile& file, Bytes bytes) {
+    while (!bytes.empty()) {
+        if (file.waiting == LABEL_BUFFER_SIZE) {
+            writeWaiting(file, ErrorPlace::labelFileWrite);
+        }
+        std::size_t room = LABEL_BUFFER_SIZE - file.waiting;
+        std::size_t taken = std::min(room, bytes.size());
+        std::memcpy(file.buffer.data() + file.waiting, bytes.data(), taken);
+        file.waiting += taken;
+        bytes = bytes.subspan(taken);
+    }
+}
+
+// The decoded text of a counted field, read in place: the same bytes as
+// decodeCountedText gives, without making a copy for every label.
+Bytes decodedBytes(CountedText field) {
+    return field.subspan(1, std::min<std::size_t>(field[0], field.size() - 1));
+}
+
+Bytes postalCode(const UserRecord& record, bool wantZipPlus4) {
+    Bytes zip = decodedBytes(zipText(record));
+    return wantZipPlus4 ? zip : zip.first(std::min(zip.size(), ZIP_WITHOUT_PLUS4));
+}
+
+} // namespace
+
+LabelFile& createLabelFile(std::string_view labelFileName, const UserFile& userFile) {
+    theFile.open = false;
+    theFile.fd = -1;
+    theFile.name = labelFileName;
+    theFile.waiting = 0;
+
+    if (labelFileName.empty()) {
+        raiseRunError(BAD_FILE_NAME_OR_NUMBER, ErrorPlace::labelFileName);
+    }
+    if (int code = codeOfDevice(deviceNameOf(labelFileName))) {
+        raiseRunError(code, ErrorPlace::labelFileName);
+    }
+    HostName host = resolveDosName(labelFileName);
+    if (host.failure != 0) {
+        raiseRunError(host.failure, ErrorPlace::labelFileName);
+    }
+    if (reachesUserFile(userFile) && host.path == userFile.hostPath) {
+        raiseRunError(FILE_ALREADY_OPEN, ErrorPlace::labelFileAlreadyOpen);
+    }
+
+    // Opened without truncation: another spelling, a link or a symbolic link may still
+    // reach the user file, and that must be found before a byte of it is lost.
+    OpenResult opened = hostOpen(host.path, O_WRONLY | O_CREAT);
+    if (opened.fd < 0) {
+        raiseRunError(codeOfErrno(opened.error, Moment::create), ErrorPlace::labelFileCreate);
+    }
+    FileIdentity identity{};
+    if (int error = hostIdentity(opened.fd, identity)) {
+        abandonOpen(opened.fd, codeOfErrno(error, Moment::create), ErrorPlace::labelFileCreate);
+    }
+    if (reachesUserFile(userFile) && isSameFile(identity, userFile.identity)) {
+        abandonOpen(opened.fd, FILE_ALREADY_OPEN, ErrorPlace::labelFileAlreadyOpen);
+    }
+    // Emptied now, so that after a normal end or a stop the file holds exactly this run's
+    // labels. Devices such as /dev/null have nothing to empty.
+    if (S_ISREG(identity.mode)) {
+        if (int error = hostTruncate(opened.fd)) {
+            abandonOpen(opened.fd, codeOfErrno(error, Moment::create), ErrorPlace::labelFileCreate);
+        }
+    }
+
+    theFile.fd = opened.fd;
+    theFile.open = true;
+    addOpenFile(OpenFileKind::labelFile, [] { closeLabelFile(theFile); });
+    return theFile;
+}
+
+void writeLabel(LabelFile& file, const UserRecord& record, bool wantZipPlus4) {
+    append(file, LINE_END);
+    append(file, decodedBytes(line1Text(record)));
+    append(file, LINE_END);
+    append(file, decodedBytes(line2Text(record)));
+    append(file, LINE_END);
+    append(file, decodedBytes(line3Text(record)));
+    append(file, ZIP_GAP);
+    append(file, postalCode(record, wantZipPlus4));
+    append(file, LINE_END);
+    append(file, LINE_END);
+    append(file, LINE_END);
+}
+
+void closeLabelFile(LabelFile& file) {
+    if (!file.open) {
+        return;
+    }
+    int writeError = 0;
+    if (file.waiting > 0) {
+        TransferResult result = hostWrite(file.fd, file.buffer.data(), file.waiting);
+        writeError = result.error;
+    }
+    int closeError = releaseFile(file);
+    if (int error = writeError != 0 ? writeError : closeError) {
+        raiseRunError(codeOfErrno(error, Moment::transfer), ErrorPlace::labelFileClose);
+    }
+}
