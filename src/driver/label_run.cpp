@@ -1,1 +1,37 @@
 #include "driver/label_run.hpp"
+
+#include "labels/label_file.hpp"
+#include "userfile/user_file.hpp"
+#include "userfile/user_record.hpp"
+
+namespace {
+
+// A record holds a user exactly when its check field decodes to a text that is not empty,
+// which is when its count byte is not 0; tested in place, with no copy per record.
+bool holdsUser(const UserRecord& record) {
+    return checkText(record)[0] != 0;
+}
+
+} // namespace
+
+std::int32_t runLabels(std::string_view userDirectory, std::string_view labelFileName,
+                       bool wantZipPlus4, const std::function<void()>& labelWritten) {
+    // The user file first: a label file that cannot be created fails after it was opened.
+    UserFile& userFile = openUserFile(userDirectory);
+    LabelFile& labelFile = createLabelFile(labelFileName, userFile);
+
+    std::int32_t recordNumber = FIRST_USER_RECORD;
+    for (;;) {
+        const UserRecord& record = readUserRecord(userFile, recordNumber);
+        if (!holdsUser(record)) {
+            break;
+        }
+        writeLabel(labelFile, record, wantZipPlus4);
+        labelWritten();
+        ++recordNumber;
+    }
+
+    closeUserFile(userFile);
+    closeLabelFile(labelFile);
+    return recordNumber - FIRST_USER_RECORD;
+}
