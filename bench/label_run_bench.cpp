@@ -1,0 +1,112 @@
+// Times the label run over a generated USERS.DAT of N users (N from the command line,
+// 100000 by default) and shows the time per label and the peak memory of the process.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "driver/label_run.hpp"
+#include "failure/run_error.hpp"
+#include "userfile/user_record.hpp"
+
+namespace {
+
+void putCounted(std::vector<unsigned char>& record, std::size_t offset, std::size_t size,
+                const char* text) {
+    std::size_t length = std::min(std::strlen(text), size - 1);
+    record[offset] = static_cast<unsigned char>(length);
+    std::memcpy(record.data() + offset + 1, text, length);
+}
+
+// Users of realistic field lengths; every one differs a little from the one before.
+void fillUser(std::vector<unsigned char>& record, long user) {
+    std::fill(record.begin(), record.end(), 0);
+    char text[64];
+    std::snprintf(text, sizeof text, "Bulletin Board User %ld", user);
+    putCounted(record, LINE1_OFFSET, LINE1_SIZE, text);
+    std::snprintf(text, sizeof text, "ALIAS%ld", user);
+    putCounted(record, CHECK_OFFSET, CHECK_SIZE, text);
+    std::snprintf(text, sizeof text, "%ld Harbor Road", user);
+    putCounted(record, LINE2_OFFSET, LINE2_SIZE, text);
+    putCounted(record, LINE3_OFFSET, LINE3_SIZE, "Lakeview OH");
+    std::snprintf(text, sizeof text, "%05ld-1234", 10000 + user % 90000);
+    putCounted(record, ZIP_OFFSET, ZIP_SIZE, text);
+}
+
+bool writeUsersDat(const std::string& path, long users) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) {
+        return false;
+    }
+    std::vector<unsigned char> record(USER_RECORD_LENGTH, 0);
+    bool written = true;
+    for (long index = -2; index < users && written; ++index) {
+        if (index >= 0) {
+            fillUser(record, index);
+        }
+        written = std::fwrite(record.data(), 1, record.size(), out) == record.size();
+    }
+    return std::fclose(out) == 0 && written;
+}
+
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+long long fileSize(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 ? static_cast<long long>(status.st_size) : -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    long users = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 100000;
+    char pattern[] = "/tmp/tagsmith-bench-XXXXXX";
+    if (users < 0 || mkdtemp(pattern) == nullptr) {
+        std::fprintf(stderr, "usage: label_run_bench [users]; needs a folder under /tmp\n");
+        return 1;
+    }
+    std::string folder = pattern;
+    std::string usersPath = folder + "/USERS.DAT";
+    std::string labelsPath = folder + "/LABELS.TXT";
+    if (!writeUsersDat(usersPath, users)) {
+        std::fprintf(stderr, "cannot write %s\n", usersPath.c_str());
+        return 1;
+    }
+    long peakBefore = peakKilobytes();
+
+    long notifications = 0;
+    std::int32_t labels = 0;
+    auto start = std::chrono::steady_clock::now();
+    try {
+        labels = runLabels(folder, labelsPath, false, [&notifications] { ++notifications; });
+    } catch (const RunError& error) {
+        std::fprintf(stderr, "run failed: %d %s\n", error.code,
+                     std::string(runErrorMessage(error.code)).c_str());
+    }
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    double seconds = std::chrono::duration<double>(elapsed).count();
+
+    std::printf("users %ld, labels %d, notifications %ld\n", users, labels, notifications);
+    std::printf("user file %lld bytes, label file %lld bytes\n", fileSize(usersPath),
+                fileSize(labelsPath));
+    std::printf("run %.3f s, %.0f ns per label\n", seconds,
+                labels > 0 ? seconds * 1e9 / labels : 0.0);
+    std::printf("peak memory %ld KiB before the run, %ld KiB after\n", peakBefore, peakKilobytes());
+
+    unlink(usersPath.c_str());
+    unlink(labelsPath.c_str());
+    rmdir(folder.c_str());
+    return labels == users ? 0 : 1;
+}
