@@ -16,9 +16,12 @@ struct LineEntry {
     std::size_t editPos;
     bool insertMode;
     std::string pending; // typed but not yet placed into line
-    int startRow;        // where the line begins on the screen
+    int startRow;        // where the line begins on the screen; below 1 once scrolled away
     int startColumn;
 };
+
+// Shows the prompt and returns the fresh entry that begins after it.
+LineEntry beginLineEntry(Console& console, std::string_view prompt);
 
 // Shows the prompt and returns the answer typed at it. A break throws BreakKeyPressed;
 // the end of redirected input raises RunError 62.
