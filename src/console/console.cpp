@@ -1,1 +1,286 @@
 #include "console/console.hpp"
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "console/number_format.hpp"
+#include "failure/run_error.hpp"
+#include "platform/term.hpp"
+#include "platform/tty.hpp"
+
+namespace {
+
+constexpr std::string_view LINE_END = "\r\n";
+constexpr int HIGHEST_COLOUR = 31;
+constexpr unsigned char DEFAULT_ERASE = 127;
+
+// The terminal that shows the screen: standard output, or the controlling terminal when
+// only standard input is one; -1 when there is none.
+int openScreenTerminal(const Console& console) {
+    if (console.outputIsConsole) {
+        return STDOUT_FILENO;
+    }
+    if (!console.inputIsConsole) {
+        return -1;
+    }
+    int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const char* name = ttyname(STDIN_FILENO);
+        fd = name != nullptr ? open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+    }
+    return fd;
+}
+
+// Where the screen terminal's cursor stands. With the keyboard on the same terminal, keys
+// typed around the answer are kept for line entry; otherwise the terminal is in raw mode
+// only for the question.
+CursorPosition findCursor(Console& console, int screenFd) {
+    if (screenFd < 0) {
+        return {1, 1};
+    }
+    CursorPosition position{0, 0};
+    if (console.inputIsConsole) {
+        position = askCursorPosition(screenFd, STDIN_FILENO, console.keyboard.typedAhead);
+    } else {
+        int answerFd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (answerFd >= 0 && enterRawMode(answerFd)) {
+            std::string notKeys;
+            position = askCursorPosition(screenFd, answerFd, notKeys);
+            leaveRawMode();
+        }
+        if (answerFd >= 0) {
+            close(answerFd);
+        }
+    }
+    if (position.row < 1 || position.column < 1) {
+        return {1, 1};
+    }
+    return position;
+}
+
+void beginOperation(Console& console) {
+    checkPendingSignals();
+    if (console.hasScreen) {
+        settleStartScroll(console.screen);
+    }
+}
+
+// The terminal shows the model before the operation returns; a stop or the end hands the
+// terminal back with the cursor where the model has it.
+void finishOperation(Console& console) {
+    if (!console.hasScreen || console.view.fd < 0) {
+        return;
+    }
+    showScreen(console.view, console.screen);
+    setTerminalHandover(console.view.fd, leavingSequences(console.view, console.screen),
+                        returningSequences(console.view, console.screen));
+}
+
+void streamLineEnd(Console& console, std::string& bytes) {
+    bytes += LINE_END;
+    console.streamColumn = 1;
+}
+
+void streamText(Console& console, std::string& bytes, std::string_view text) {
+    bytes += text;
+    console.streamColumn += static_cast<int>(text.size());
+}
+
+void printItem(Console& console, std::string_view text, bool lineEndAfter) {
+    beginOperation(console);
+    if (console.outputIsConsole) {
+        placeItem(console.screen, text);
+        if (lineEndAfter) {
+            endLine(console.screen);
+        }
+    } else {
+        std::string bytes;
+        if (itemNeedsLineEnd(console.streamColumn, console.screen.width, text.size())) {
+            streamLineEnd(console, bytes);
+        }
+        streamText(console, bytes, text);
+        if (lineEndAfter) {
+            streamLineEnd(console, bytes);
+        }
+        writeToOutput(console, bytes);
+    }
+    finishOperation(console);
+}
+
+} // namespace
+
+Console startConsole() {
+    Console console{};
+    console.inputIsConsole = isatty(STDIN_FILENO) == 1;
+    console.outputIsConsole = isatty(STDOUT_FILENO) == 1;
+    console.outputFd = STDOUT_FILENO;
+    console.streamColumn = 1;
+    installSignalHandling();
+    unsigned char erase = DEFAULT_ERASE;
+    if (console.inputIsConsole) {
+        erase = terminalEraseCharacter(STDIN_FILENO);
+        enterRawMode(STDIN_FILENO);
+    }
+    console.keyboard = makeKeyboard(console.inputIsConsole, STDIN_FILENO, erase);
+    console.hasScreen = console.inputIsConsole || console.outputIsConsole;
+    int screenFd = openScreenTerminal(console);
+    TerminalSize size = terminalSize(screenFd);
+    CursorPosition cursor = findCursor(console, screenFd);
+    console.screen = makeScreen(size.width, size.height, cursor.row, cursor.column);
+    console.view = makeScreenView(screenFd, console.screen);
+    finishOperation(console);
+    return console;
+}
+
+void endConsole(Console& console) {
+    int screenFd = console.view.fd;
+    if (screenFd >= 0) {
+        writeAll(screenFd, leavingSequences(console.view, console.screen));
+        setTerminalHandover(-1, {}, {});
+        console.view.fd = -1;
+        if (screenFd != STDOUT_FILENO) {
+            close(screenFd);
+        }
+    }
+    if (console.inputIsConsole) {
+        leaveRawMode();
+    }
+}
+
+Console makeTestConsole(int width, int height, bool outputIsConsole, int outputFd, int inputFd) {
+    Console console{};
+    console.inputIsConsole = false;
+    console.outputIsConsole = outputIsConsole;
+    console.hasScreen = true;
+    console.outputFd = outputFd;
+    console.streamColumn = 1;
+    console.screen = makeScreen(width, height, 1, 1);
+    console.view = makeScreenView(-1, console.screen);
+    console.keyboard = makeKeyboard(false, inputFd, DEFAULT_ERASE);
+    return console;
+}
+
+void setForeground(Console& console, int colour) {
+    if (colour < 0 || colour > HIGHEST_COLOUR) {
+        raiseRunError(ILLEGAL_FUNCTION_CALL, ErrorPlace::consoleColour);
+    }
+    beginOperation(console);
+    console.screen.foreground = colour;
+    finishOperation(console);
+}
+
+void clearScreen(Console& console) {
+    beginOperation(console);
+    if (console.outputIsConsole) {
+        clearCells(console.screen);
+    }
+    finishOperation(console);
+}
+
+void writeText(Console& console, std::string_view text) {
+    if (console.outputIsConsole) {
+        screenWriteText(console, text);
+        return;
+    }
+    beginOperation(console);
+    std::string bytes;
+    streamText(console, bytes, text);
+    writeToOutput(console, bytes);
+    finishOperation(console);
+}
+
+void lineEnd(Console& console) {
+    if (console.outputIsConsole) {
+        screenLineEnd(console);
+        return;
+    }
+    beginOperation(console);
+    std::string bytes;
+    streamLineEnd(console, bytes);
+    writeToOutput(console, bytes);
+    finishOperation(console);
+}
+
+void moveCursor(Console& console, int row, int column) {
+    if (console.outputIsConsole) {
+        screenMoveCursor(console, row, column);
+    }
+}
+
+void printText(Console& console, std::string_view text) {
+    printItem(console, text, false);
+}
+
+void printLine(Console& console, std::string_view text) {
+    printItem(console, text, true);
+}
+
+void printNumber(Console& console, float value) {
+    printItem(console, formatNumber(value) + " ", false);
+}
+
+void ringBell(Console& console) {
+    writeToOutput(console, "\a");
+}
+
+void writeToOutput(Console& console, std::string_view bytes) {
+    writeAll(console.outputFd, bytes); // a standard output that fails is not reported
+}
+
+void screenWriteText(Console& console, std::string_view text) {
+    if (!console.hasScreen) {
+        return;
+    }
+    beginOperation(console);
+    placeText(console.screen, text);
+    finishOperation(console);
+}
+
+void screenLineEnd(Console& console) {
+    if (!console.hasScreen) {
+        return;
+    }
+    beginOperation(console);
+    endLine(console.screen);
+    finishOperation(console);
+}
+
+void screenMoveCursor(Console& console, int row, int column) {
+    if (!console.hasScreen) {
+        return;
+    }
+    beginOperation(console);
+    placeCursor(console.screen, row, column);
+    finishOperation(console);
+}
+
+void screenShowFunctionKeyLine(Console& console, bool on) {
+    if (!console.hasScreen) {
+        return;
+    }
+    beginOperation(console);
+    console.screen.functionKeyLine = on;
+    drawBottomRow(console.screen);
+    finishOperation(console);
+}
+
+void showCursor(Console& console, CursorShape shape) {
+    if (!console.hasScreen) {
+        return;
+    }
+    settleStartScroll(console.screen);
+    console.view.cursorVisible = true;
+    console.view.cursorShape = shape == CursorShape::block ? BLOCK_CURSOR : UNDERLINE_CURSOR;
+    finishOperation(console);
+}
+
+void hideCursor(Console& console) {
+    if (!console.hasScreen) {
+        return;
+    }
+    settleStartScroll(console.screen);
+    console.view.cursorVisible = false;
+    finishOperation(console);
+}

@@ -27,8 +27,9 @@ Console startConsole();
 // shape at the model's cursor. Nothing is cleared. Safe to call twice.
 void endConsole(Console& console);
 
-// A console for tests: a model of the given size that no terminal shows, output written to
-// `outputFd` (redirected when `outputIsConsole` is false), keys from `inputFd` bytes.
+// A console for tests: a model of the given size that no terminal shows (hasScreen, also
+// when `outputIsConsole` is false), printing to that model or, when `outputIsConsole` is
+// false, as bytes to `outputFd`; keys are the bytes of `inputFd`, as redirected input.
 Console makeTestConsole(int width, int height, bool outputIsConsole, int outputFd, int inputFd);
 
 void setForeground(Console& console, int colour); // RunError 5 above 31

@@ -3,6 +3,7 @@
 // colours, the text area (rows 1 to H - 1) and the bottom row that printing never touches.
 // It knows nothing of terminals; the screen view shows it on one.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -24,20 +25,36 @@ struct Screen {
     int background;
     bool functionKeyLine;
     long scrolls; // text-area scrolls so far; the view follows them with terminal scrolls
+    long clears;  // clears so far; the view follows them with a terminal clear
+    bool scrollAtFirstOperation; // the cursor was found on the bottom row
 };
 
 // A screen taken over as found: contents unknown, the cursor where it stood (moved up to
 // row H - 1 from the bottom row, scrolling the text area once at the first operation).
+// Sizes below 1 column or 2 rows are taken as 1 by 2.
 Screen makeScreen(int width, int height, int cursorRow, int cursorColumn);
 
 Cell& cellAt(Screen& screen, int row, int column);
 const Cell& cellAt(const Screen& screen, int row, int column);
 
+// The scroll owed from the start, if any; each console operation begins with it.
+void settleStartScroll(Screen& screen);
+
 // Places the characters at the cursor in the current colours, wrapping at the right edge.
 void placeText(Screen& screen, std::string_view text);
 // Column 1 of the next row, scrolling the text area on its last row.
 void endLine(Screen& screen);
+// Rows 2 to H - 1 up by one; row H - 1 blank in the current colours.
+void scrollTextArea(Screen& screen);
 // Blank text area (and bottom row, or the function-key line) in the current colours.
 void clearCells(Screen& screen);
 // Draws the function-key line on the bottom row, or blanks that row when it is off.
 void drawBottomRow(Screen& screen);
+// Row and column kept inside the text area and columns 1 to W + 1.
+void placeCursor(Screen& screen, int row, int column);
+
+// The fit rule of a print item of `length` characters at `column`: a line end comes first
+// when the item does not fit into the rest of the row, except at column 1.
+bool itemNeedsLineEnd(int column, int width, std::size_t length);
+// One print item: the fit rule, then the characters as placeText places them.
+void placeItem(Screen& screen, std::string_view text);

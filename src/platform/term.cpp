@@ -1,1 +1,215 @@
 #include "platform/term.hpp"
+
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <cstring>
+#include <optional>
+
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int DEFAULT_WIDTH = 80;
+constexpr int DEFAULT_HEIGHT = 25;
+// Larger sizes are taken as this: the model is kept cell by cell.
+constexpr int LARGEST_SIDE = 1000;
+constexpr std::chrono::milliseconds CURSOR_REPORT_WAIT{200};
+
+// The PC colour bits are blue 1, green 2, red 4; the terminal's are red 1, green 2, blue 4.
+int terminalColour(int pcColour) {
+    int low = pcColour & 7;
+    return ((low & 1) << 2) | (low & 2) | ((low & 4) >> 2);
+}
+
+// Code page 437 glyphs of the bytes that are not printable ASCII: 0 to 31, then 127 to 255.
+const char* const LOW_GLYPHS[32] = {" ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙",
+                                    "♂", "♀", "♪", "♫", "☼", "►", "◄", "↕", "‼", "¶", "§",
+                                    "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼"};
+const char* const HIGH_GLYPHS[129] = {
+    "⌂", "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê",     "ë", "è", "ï", "î", "ì", "Ä", "Å",
+    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö",     "Ü", "¢", "£", "¥", "₧", "ƒ", "á",
+    "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬",     "½", "¼", "¡", "«", "»", "░", "▒",
+    "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗",     "╝", "╜", "╛", "┐", "└", "┴", "┬",
+    "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠",     "═", "╬", "╧", "╨", "╤", "╥", "╙",
+    "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌",     "▐", "▀", "α", "ß", "Γ", "π", "Σ",
+    "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε",     "∩", "≡", "±", "≥", "≤", "⌠", "⌡",
+    "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", "\u00A0"};
+
+int clampSide(int side, int fallback) {
+    if (side <= 0) {
+        return fallback;
+    }
+    return side > LARGEST_SIDE ? LARGEST_SIDE : side;
+}
+
+// Finds "ESC [ row ; column R" in `bytes`; sets where it starts and ends.
+std::optional<CursorPosition> findCursorReport(const std::string& bytes, std::size_t& start,
+                                               std::size_t& end) {
+    for (std::size_t at = bytes.find('\x1b'); at != std::string::npos;
+         at = bytes.find('\x1b', at + 1)) {
+        std::size_t i = at + 1;
+        if (i >= bytes.size() || bytes[i] != '[') {
+            continue;
+        }
+        int numbers[2] = {0, 0};
+        bool valid = true;
+        for (int part = 0; part < 2 && valid; ++part) {
+            ++i;
+            std::size_t digitsStart = i;
+            while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9' && i - digitsStart < 5) {
+                numbers[part] = numbers[part] * 10 + (bytes[i] - '0');
+                ++i;
+            }
+            char expected = part == 0 ? ';' : 'R';
+            valid = i > digitsStart && i < bytes.size() && bytes[i] == expected;
+        }
+        if (valid) {
+            start = at;
+            end = i + 1;
+            return CursorPosition{numbers[0], numbers[1]};
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void appendColours(std::string& out, int foreground, int background) {
+    int colour = foreground & 15;
+    out += "\x1b[0;";
+    out += std::to_string((colour < 8 ? 30 : 90) + terminalColour(colour));
+    out += ';';
+    out += std::to_string(40 + terminalColour(background & 7));
+    if (foreground >= 16) {
+        out += ";5";
+    }
+    out += 'm';
+}
+
+void appendDefaultColours(std::string& out) {
+    out += "\x1b[0m";
+}
+
+void appendCursorTo(std::string& out, int row, int column) {
+    out += "\x1b[";
+    out += std::to_string(row);
+    out += ';';
+    out += std::to_string(column);
+    out += 'H';
+}
+
+void appendGlyph(std::string& out, unsigned char character, bool utf8) {
+    if (character >= 32 && character <= 126) {
+        out += static_cast<char>(character);
+    } else if (!utf8) {
+        out += '?';
+    } else if (character < 32) {
+        out += LOW_GLYPHS[character];
+    } else {
+        out += HIGH_GLYPHS[character - 127];
+    }
+}
+
+void appendScrollRegion(std::string& out, int top, int bottom) {
+    out += "\x1b[";
+    out += std::to_string(top);
+    out += ';';
+    out += std::to_string(bottom);
+    out += 'r';
+}
+
+void appendWholeScrollRegion(std::string& out) {
+    out += "\x1b[r";
+}
+
+void appendClearScreen(std::string& out) {
+    out += "\x1b[2J";
+}
+
+void appendCursorVisible(std::string& out, bool visible) {
+    out += visible ? "\x1b[?25h" : "\x1b[?25l";
+}
+
+void appendCursorShape(std::string& out, int shape) {
+    out += "\x1b[";
+    out += std::to_string(shape);
+    out += " q";
+}
+
+bool localeUsesUtf8() {
+    std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    bool utf8 = false;
+    if (std::setlocale(LC_CTYPE, "") != nullptr) {
+        const char* codeset = nl_langinfo(CODESET);
+        utf8 = codeset != nullptr &&
+               (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+    }
+    std::setlocale(LC_CTYPE, previous.c_str());
+    return utf8;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+TerminalSize terminalSize(int fd) {
+    winsize size{};
+    if (fd < 0 || ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+        return {DEFAULT_WIDTH, DEFAULT_HEIGHT};
+    }
+    return {clampSide(size.ws_col, DEFAULT_WIDTH), clampSide(size.ws_row, DEFAULT_HEIGHT)};
+}
+
+CursorPosition askCursorPosition(int outFd, int inFd, std::string& typedAhead) {
+    std::string arrived;
+    auto deadline = std::chrono::steady_clock::now() + CURSOR_REPORT_WAIT;
+    if (writeAll(outFd, "\x1b[6n")) {
+        for (;;) {
+            std::size_t start = 0;
+            std::size_t end = 0;
+            if (auto report = findCursorReport(arrived, start, end)) {
+                typedAhead += arrived.substr(0, start);
+                typedAhead += arrived.substr(end);
+                return *report;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                break;
+            }
+            pollfd input{inFd, POLLIN, 0};
+            int ready = poll(&input, 1, static_cast<int>(left.count()));
+            if (ready < 0 && errno == EINTR) {
+                continue;
+            }
+            if (ready <= 0 || (input.revents & POLLIN) == 0) {
+                break;
+            }
+            char buffer[256];
+            ssize_t got = read(inFd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                break;
+            }
+            arrived.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    typedAhead += arrived;
+    return {0, 0};
+}

@@ -1,1 +1,150 @@
 #include "platform/tty.hpp"
+
+#include <cerrno>
+#include <csignal>
+
+#include <termios.h>
+#include <unistd.h>
+
+#include "failure/run_error.hpp"
+#include "platform/term.hpp"
+
+namespace {
+
+constexpr unsigned char DEFAULT_ERASE = 127;
+
+// The keyboard terminal as it was found, while the program holds it in raw mode.
+struct HeldTerminal {
+    int fd = -1;
+    termios found{};
+};
+HeldTerminal held;
+
+struct Handover {
+    int screenFd = -1;
+    std::string leaving;
+    std::string returning;
+};
+Handover handover;
+
+volatile std::sig_atomic_t terminationSignal = 0;
+volatile std::sig_atomic_t stopRequested = 0;
+volatile std::sig_atomic_t continued = 0;
+
+extern "C" void noteSignal(int signalNumber) {
+    if (signalNumber == SIGTSTP) {
+        stopRequested = 1;
+    } else if (signalNumber == SIGCONT) {
+        continued = 1;
+    } else if (terminationSignal == 0) {
+        terminationSignal = signalNumber;
+    }
+}
+
+bool setSettings(int fd, const termios& settings) {
+    while (tcsetattr(fd, TCSANOW, &settings) != 0) {
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Keys reach the program byte by byte as typed: no echo, no line editing, no signal or
+// flow-control keys, no CR/NL translation, 8 bits. Output processing stays as found.
+termios rawSettings(const termios& found) {
+    termios raw = found;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
+void onSignal(int signalNumber, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0; // no SA_RESTART: a waiting read returns, so the signal is seen
+    sigaction(signalNumber, &action, nullptr);
+}
+
+void handTerminalBack() {
+    if (handover.screenFd >= 0) {
+        writeAll(handover.screenFd, handover.leaving);
+    }
+    if (held.fd >= 0) {
+        setSettings(held.fd, held.found);
+    }
+}
+
+void takeTerminalAgain() {
+    if (held.fd >= 0) {
+        setSettings(held.fd, rawSettings(held.found));
+    }
+    if (handover.screenFd >= 0) {
+        writeAll(handover.screenFd, handover.returning);
+    }
+}
+
+} // namespace
+
+bool enterRawMode(int fd) {
+    termios found{};
+    if (tcgetattr(fd, &found) != 0 || !setSettings(fd, rawSettings(found))) {
+        return false;
+    }
+    held = HeldTerminal{fd, found};
+    return true;
+}
+
+void leaveRawMode() {
+    if (held.fd >= 0) {
+        setSettings(held.fd, held.found);
+        held = HeldTerminal{};
+    }
+}
+
+unsigned char terminalEraseCharacter(int fd) {
+    termios settings{};
+    if (held.fd == fd) {
+        settings = held.found;
+    } else if (tcgetattr(fd, &settings) != 0) {
+        return DEFAULT_ERASE;
+    }
+    cc_t erase = settings.c_cc[VERASE];
+    return erase == 0 || erase == _POSIX_VDISABLE ? DEFAULT_ERASE : erase;
+}
+
+void installSignalHandling() {
+    for (int ignored : {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ}) {
+        onSignal(ignored, SIG_IGN);
+    }
+    for (int noted : {SIGTERM, SIGHUP, SIGTSTP, SIGCONT}) {
+        onSignal(noted, noteSignal);
+    }
+}
+
+void setTerminalHandover(int screenFd, std::string leaving, std::string returning) {
+    handover = Handover{screenFd, std::move(leaving), std::move(returning)};
+}
+
+void checkPendingSignals() {
+    if (terminationSignal != 0) {
+        int signalNumber = terminationSignal;
+        terminationSignal = 0;
+        throw TerminationSignal{signalNumber};
+    }
+    if (stopRequested != 0) {
+        stopRequested = 0;
+        handTerminalBack();
+        std::raise(SIGSTOP);
+        continued = 1;
+    }
+    // Also after a stop that the program did not see coming (SIGSTOP): the shell may have
+    // changed the terminal's settings meanwhile.
+    if (continued != 0) {
+        continued = 0;
+        takeTerminalAgain();
+    }
+}

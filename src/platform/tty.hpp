@@ -9,6 +9,9 @@ bool enterRawMode(int fd);
 // Puts back the settings saved by enterRawMode; does nothing when none were saved.
 void leaveRawMode();
 
+// The terminal's erase character (VERASE); 127 when it has none.
+unsigned char terminalEraseCharacter(int fd);
+
 // SIGTERM, SIGHUP, SIGTSTP noted for the next safe point; SIGINT and SIGQUIT ignored;
 // SIGPIPE and SIGXFSZ ignored, so that they show as failed writes.
 void installSignalHandling();
