@@ -73,8 +73,8 @@ TEST_P(RefusedLabelFile, StopsTheRunAndCreatesNothing) {
     writeFileBytes(dir / "plain.txt", "kept");
     std::filesystem::create_directory(dir / "folder");
     std::string name = refused.labelFileName;
-    if (!name.empty() && name[0] == '@') {
-        name.replace(0, 1, dir.path);
+    if (std::size_t at = name.find('@'); at != std::string::npos) {
+        name.replace(at, 1, dir.path);
     }
 
     std::optional<RunError> error = runErrorOf([&] { createLabelFile(name, noUserFile()); });
