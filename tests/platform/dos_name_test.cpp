@@ -19,12 +19,6 @@
 
 namespace {
 
-// A leading "@" in a name stands for the test's folder in DOS form, and in a path for the
-// folder's host path.
-std::string expand(const std::string& text, const std::string& replacement) {
-    return !text.empty() && text[0] == '@' ? replacement + text.substr(1) : text;
-}
-
 // "failure path directory", one line for comparing whole tables at once.
 std::string resolved(const std::string& name) {
     HostName host = resolveDosName(name);
@@ -44,9 +38,9 @@ struct NameCase {
 
 void expectResolutions(const std::vector<NameCase>& cases, const TempDir& folder) {
     for (const NameCase& c : cases) {
-        std::string name = expand(c.name, dosFormOf(folder.path));
-        EXPECT_EQ(resolved(name),
-                  outcome(c.failure, expand(c.path, folder.path), expand(c.directory, folder.path)))
+        std::string name = expandFolder(c.name, dosFormOf(folder.path));
+        EXPECT_EQ(resolved(name), outcome(c.failure, expandFolder(c.path, folder.path),
+                                          expandFolder(c.directory, folder.path)))
             << name;
     }
 }

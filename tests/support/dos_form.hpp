@@ -9,3 +9,8 @@ inline std::string dosFormOf(const std::string& hostPath) {
     std::replace(name.begin(), name.end(), '/', '\\');
     return name;
 }
+
+// Tables of names write a leading "@" for a test's folder: `replacement` takes its place.
+inline std::string expandFolder(const std::string& text, const std::string& replacement) {
+    return !text.empty() && text[0] == '@' ? replacement + text.substr(1) : text;
+}
