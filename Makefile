@@ -2,7 +2,7 @@
 # the normal and the sanitizer configuration and runs every test in both.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test test-release test-sanitize clean
+.PHONY: all build run test test-release test-sanitize test-fuzz clean
 
 all: build
 
@@ -21,7 +21,15 @@ test-sanitize:
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ctest --output-on-failure -j $(JOBS)
 
-test: test-release test-sanitize
+# The fuzz targets (clang and libFuzzer), each run for FUZZ_SECONDS on a copy of its corpus.
+FUZZ_SECONDS ?= 30
+test-fuzz:
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DTAGSMITH_FUZZ=ON -DBUILD_TESTING=OFF
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_user_records fuzz_names fuzz_line_entry
+	tests/fuzz/run_fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+
+test: test-release test-sanitize test-fuzz
 
 clean:
 	rm -rf build build-sanitize

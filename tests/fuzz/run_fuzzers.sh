@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs every fuzz target for a bounded time on a scratch copy of its committed corpus and
+# fails when any of them finds a crash or a failed check.
+#   run_fuzzers.sh <build folder> [seconds]
+# Paths handed to the fuzzers are absolute: the name fuzzer works in its own folder.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "$1" && pwd)
+seconds=${2:-30}
+work="$build/fuzz-run"
+
+# Longest inputs: a user file of about ten records, one answer, a few hundred keys.
+declare -A max_len=([fuzz_user_records]=16384 [fuzz_names]=255 [fuzz_line_entry]=4096)
+targets=(fuzz_user_records fuzz_names fuzz_line_entry)
+
+rm -rf "$work"
+declare -A pids
+for target in "${targets[@]}"; do
+    mkdir -p "$work/$target/corpus" "$work/$target/artifacts"
+    cp "$here/corpus/$target/"* "$work/$target/corpus/"
+    "$build/tests/fuzz/$target" -max_total_time="$seconds" -max_len="${max_len[$target]}" \
+        -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$work/$target/artifacts/" "$work/$target/corpus" \
+        >"$work/$target/log" 2>&1 &
+    pids[$target]=$!
+done
+
+status=0
+for target in "${targets[@]}"; do
+    log="$work/$target/log"
+    if wait "${pids[$target]}"; then
+        summary=$(grep -E '^#[0-9]+' "$log" | tail -n 1)
+        echo "$target: ok; $summary"
+        grep -E '^stat::(number_of_executed_units|new_units_added|peak_rss_mb)' "$log" |
+            sed "s/^/    /"
+    else
+        status=1
+        echo "$target: FAILED; log $log, inputs kept in $work/$target/artifacts/"
+        tail -n 40 "$log"
+    fi
+done
+exit $status
