@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,26 @@
 #include "driver/label_run.hpp"
 #include "failure/run_error.hpp"
 #include "userfile/user_record.hpp"
+
+// Every allocation of the process is counted, to show that the run makes none per label.
+namespace {
+std::size_t allocations = 0;
+}
+
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* block = std::malloc(size == 0 ? 1 : size)) {
+        return block;
+    }
+    throw std::bad_alloc();
+}
+// Kept out of line: inlined, the compiler would see free() take what operator new gave.
+[[gnu::noinline]] void operator delete(void* block) noexcept {
+    std::free(block);
+}
+[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
 
 namespace {
 
@@ -88,6 +109,7 @@ int main(int argc, char** argv) {
 
     long notifications = 0;
     std::int32_t labels = 0;
+    std::size_t allocationsBefore = allocations;
     auto start = std::chrono::steady_clock::now();
     try {
         labels = runLabels(folder, labelsPath, false, [&notifications] { ++notifications; });
@@ -97,6 +119,7 @@ int main(int argc, char** argv) {
     }
     auto elapsed = std::chrono::steady_clock::now() - start;
     double seconds = std::chrono::duration<double>(elapsed).count();
+    std::size_t runAllocations = allocations - allocationsBefore;
 
     std::printf("users %ld, labels %d, notifications %ld\n", users, labels, notifications);
     std::printf("user file %lld bytes, label file %lld bytes\n", fileSize(usersPath),
@@ -104,6 +127,7 @@ int main(int argc, char** argv) {
     std::printf("run %.3f s, %.0f ns per label\n", seconds,
                 labels > 0 ? seconds * 1e9 / labels : 0.0);
     std::printf("peak memory %ld KiB before the run, %ld KiB after\n", peakBefore, peakKilobytes());
+    std::printf("%zu allocations during the run\n", runAllocations);
 
     unlink(usersPath.c_str());
     unlink(labelsPath.c_str());
