@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -54,10 +56,19 @@ std::string rowText(const std::vector<PaneCell>& row) {
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
+// The colour of every character up to `length`; blanks show no foreground in a capture.
 void expectRowColour(const std::vector<PaneCell>& row, int colour, std::size_t length) {
     for (std::size_t column = 0; column < length; ++column) {
-        EXPECT_EQ(row[column].foreground, colour) << "column " << column + 1;
+        if (row[column].glyph != " ") {
+            EXPECT_EQ(row[column].foreground, colour) << "column " << column + 1;
+        }
     }
+}
+
+// The key wait drops what is typed during its short pause, so a key is pressed after it.
+void pressKeyAfterThePause(const TmuxSession& session, const std::string& keyName) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    sendKeys(session, {keyName});
 }
 
 void answer(const TmuxSession& session, const std::string& text) {
@@ -81,9 +92,9 @@ TEST_F(TerminalRun, DialogueInItsColoursThenOnlyTheSummary) {
     expectRowColour(cells[3], LIGHT_GREEN, 44); // the answer in the prompt's colour
     sendKeys(session, {"Enter"});
 
-    ASSERT_TRUE(waitForText(session, "output file : "));
+    ASSERT_TRUE(waitForText(session, "output file :"));
     answer(session, "labels.txt");
-    ASSERT_TRUE(waitForText(session, "<y or n> : "));
+    ASSERT_TRUE(waitForText(session, "<y or n> :"));
     cells = capturePaneCells(session);
     EXPECT_EQ(rowText(cells[5]), "Path and filename of output file : labels.txt");
     expectRowColour(cells[5], LIGHT_BLUE, 46);
@@ -116,9 +127,9 @@ TEST_F(TerminalRun, FailingLabelFileReportsBelowTheProcessingLineAndWaitsForAKey
     TmuxSession session(command(), 80, 25);
     ASSERT_TRUE(waitForText(session, "Path to USERS.DAT"));
     answer(session, "data");
-    ASSERT_TRUE(waitForText(session, "output file : "));
+    ASSERT_TRUE(waitForText(session, "output file :"));
     answer(session, "out"); // a directory
-    ASSERT_TRUE(waitForText(session, "<y or n> : "));
+    ASSERT_TRUE(waitForText(session, "<y or n> :"));
     answer(session, "n");
 
     ASSERT_TRUE(waitForText(session, "Hit any key to return to system"));
@@ -136,7 +147,7 @@ TEST_F(TerminalRun, FailingLabelFileReportsBelowTheProcessingLineAndWaitsForAKey
     expectRowColour(cells[12], BRIGHT_WHITE, 20);
     EXPECT_FALSE(waitForExit(session, TmuxWait{300})); // it waits for the key
 
-    sendKeys(session, {"x"});
+    pressKeyAfterThePause(session, "x");
     ASSERT_TRUE(waitForExit(session));
     EXPECT_EQ(exitStatus(session), 0);
     expectTerminalRestored();
@@ -148,9 +159,9 @@ TEST_F(TerminalRun, BrightDotsThenTheReportOnTheLineBelowThem) {
     TmuxSession session(command(TAGSMITH_FAULT_BINARY), 80, 25, {"TAGSMITH_FAULT=read:4:EIO"});
     ASSERT_TRUE(waitForText(session, "Path to USERS.DAT"));
     answer(session, "data");
-    ASSERT_TRUE(waitForText(session, "output file : "));
+    ASSERT_TRUE(waitForText(session, "output file :"));
     answer(session, "labels.txt");
-    ASSERT_TRUE(waitForText(session, "<y or n> : "));
+    ASSERT_TRUE(waitForText(session, "<y or n> :"));
     answer(session, "y");
 
     ASSERT_TRUE(waitForText(session, "Hit any key to return to system"));
@@ -160,7 +171,7 @@ TEST_F(TerminalRun, BrightDotsThenTheReportOnTheLineBelowThem) {
     EXPECT_TRUE(rowText(cells[12]).starts_with("Device I/O error in module TAGSMITH at address"))
         << rowText(cells[12]);
     EXPECT_EQ(rowText(cells[14]), "Hit any key to return to system");
-    sendKeys(session, {"Enter"});
+    pressKeyAfterThePause(session, "Enter");
     ASSERT_TRUE(waitForExit(session));
     EXPECT_EQ(exitStatus(session), 0);
     expectTerminalRestored();
@@ -178,8 +189,9 @@ TEST_F(TerminalRun, BreakShowsRightAfterTheTypedText) {
     ASSERT_TRUE(waitForText(session, "Hit any key to return to system"));
     auto cells = capturePaneCells(session);
     EXPECT_EQ(rowText(cells[3]), "Path to USERS.DAT (i.e. c:\\bbs\\data) : c:\\bb*Break*");
-    EXPECT_EQ(rowText(cells[5]), "Hit any key to return to system");
-    sendKeys(session, {"Escape"});
+    // The key wait's own line end ends the break line.
+    EXPECT_EQ(rowText(cells[4]), "Hit any key to return to system");
+    pressKeyAfterThePause(session, "Escape");
     ASSERT_TRUE(waitForExit(session));
     EXPECT_EQ(exitStatus(session), 0);
     expectTerminalRestored();
@@ -190,9 +202,9 @@ TEST_F(TerminalRun, LargerTerminalKeepsTheSameLayout) {
     TmuxSession session(command(), 120, 40);
     ASSERT_TRUE(waitForText(session, "Path to USERS.DAT"));
     answer(session, "data");
-    ASSERT_TRUE(waitForText(session, "output file : "));
+    ASSERT_TRUE(waitForText(session, "output file :"));
     answer(session, "labels.txt");
-    ASSERT_TRUE(waitForText(session, "<y or n> : "));
+    ASSERT_TRUE(waitForText(session, "<y or n> :"));
     answer(session, "");
 
     ASSERT_TRUE(waitForExit(session));
