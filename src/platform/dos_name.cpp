@@ -206,7 +206,11 @@ HostName resolveDosName(std::string_view name) {
     if (fromRoot) {
         name.remove_prefix(1);
     }
-    std::vector<std::string_view> parts = splitParts(name);
+    // A drive alone names its current directory.
+    std::vector<std::string_view> parts;
+    if (fromRoot || !name.empty()) {
+        parts = splitParts(name);
+    }
     for (std::size_t index = 0; index < parts.size(); ++index) {
         if (breaksPartRules(parts[index], index + 1 == parts.size())) {
             return {BAD_FILE_NAME, {}, {}};

@@ -162,7 +162,8 @@ TEST(ResolveDosName, RelativeNamesStartAtTheWorkingDirectory) {
         {"C:data\\x", outcome(0, bbs + "/Data/x", bbs + "/Data")},
         {"..\\bbs", outcome(0, bbs, folder.path)},
         {".", outcome(0, bbs, folder.path)},
-        {"", outcome(0, bbs, bbs)},
+        {"", outcome(0, bbs, folder.path)},
+        {"C:", outcome(0, bbs, folder.path)},
         {longest, outcome(0, bbs + "/" + longest, bbs)},
         {longest + "n", outcome(BAD_FILE_NAME)},
     };

@@ -12,9 +12,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/dos_form.hpp"
 #include "support/file_bytes.hpp"
+#include "support/forked_child.hpp"
 #include "support/temp_dir.hpp"
 #include "userfile/user_file_steps.hpp"
 
@@ -153,8 +155,25 @@ TEST_F(UserFileTest, RecordNumbersBelowOneAndPositionsFrom2To31AreRefused) {
     EXPECT_EQ(readFileBytes(folder / "USERS.DAT"), patternedBytes(3 * USER_RECORD_LENGTH));
 }
 
+TEST_F(UserFileTest, EmptyAnswerNamesTheFileInTheRootDirectory) {
+    // The test's folder stands in for the root, so that nothing outside it is touched.
+    std::string inChild = runInChild([&] {
+        if (chroot(folder.path.c_str()) != 0 || chdir("/") != 0) {
+            return std::string("skip");
+        }
+        return openAndRead("");
+    });
+    if (inChild == "skip") {
+        GTEST_SKIP() << "needs root to give the step a root directory of its own";
+    }
+
+    EXPECT_EQ(inChild, "opened read-write, read");
+    EXPECT_EQ(entriesUnder(folder.path), std::set<std::string>{"USERS.DAT"});
+}
+
 TEST_F(UserFileTest, StopClosesTheFileThroughTheListOfOpenFiles) {
-    writeFileBytes(folder / "USERS.DAT", "");
+    const std::string contents = patternedBytes(USER_RECORD_LENGTH);
+    writeFileBytes(folder / "USERS.DAT", contents);
     UserFile& file = openUserFile(answerFor("@"));
     int fd = file.fd;
 
@@ -165,6 +184,7 @@ TEST_F(UserFileTest, StopClosesTheFileThroughTheListOfOpenFiles) {
     EXPECT_EQ(fcntl(fd, F_GETFD), -1);
     EXPECT_EQ(errno, EBADF);
     closeUserFile(file); // closed already: nothing happens
+    EXPECT_EQ(readFileBytes(folder / "USERS.DAT"), contents);
 }
 
 } // namespace
