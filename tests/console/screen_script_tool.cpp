@@ -16,11 +16,12 @@
 
 namespace {
 
-// Leaves the bottom row as the terminal had it: many lines scroll the text area.
+// Leaves the bottom row as the terminal had it: lines scroll the text area, and the rows
+// above the first text keep what the terminal showed, scrolled with it.
 void scrollScript(Console& console) {
     setForeground(console, 10);
     printText(console, "first");
-    for (int line = 1; line <= 40; ++line) {
+    for (int line = 1; line <= 20; ++line) {
         setForeground(console, 9 + line % 7);
         printLine(console, "line " + std::to_string(line));
     }

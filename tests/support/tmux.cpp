@@ -122,11 +122,23 @@ TmuxSession::TmuxSession(const std::string& command, int width_, int height_,
                           quoteForShell(statusPath) + "\nexec sleep 86400";
     // The shell stays after the command (sleeping, until the session is killed), so that
     // the pane keeps what the command left on it.
-    std::vector<std::string> arguments = {
-        "start-server", ";",  "set-option",          "-g", "status",
-        "off",          ";",  "new-session",         "-d", "-s",
-        SESSION,        "-x", std::to_string(width), "-y", std::to_string(height),
-        "env"};
+    std::vector<std::string> arguments = {"start-server",
+                                          ";",
+                                          "set-option",
+                                          "-g",
+                                          "status",
+                                          "off",
+                                          ";",
+                                          "new-session",
+                                          "-d",
+                                          "-s",
+                                          SESSION,
+                                          "-x",
+                                          std::to_string(width),
+                                          "-y",
+                                          std::to_string(height),
+                                          "env",
+                                          "TMUX_SESSION_FOLDER=" + folder};
     arguments.insert(arguments.end(), environment.begin(), environment.end());
     arguments.insert(arguments.end(), {"sh", "-c", wrapped});
     if (runTmux(*this, arguments).status != 0) {

@@ -21,8 +21,8 @@ struct TmuxSession {
 
     // Starts `command` (a sh command line) in a new session of width x height. The command
     // runs as `sh -c '(<command>); echo $? > statusPath'` with `environment` (NAME=value)
-    // added; the pane keeps what it showed after the command ended. Throws std::runtime_error when
-    // tmux cannot start it.
+    // added, and TMUX_SESSION_FOLDER naming `folder`; the pane keeps what it showed after
+    // the command ended. Throws std::runtime_error when tmux cannot start it.
     TmuxSession(const std::string& command, int width, int height,
                 const std::vector<std::string>& environment = {});
     ~TmuxSession(); // kills the session and its server, removes the folder
