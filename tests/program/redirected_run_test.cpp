@@ -92,6 +92,7 @@ TEST_F(RedirectedRun, NormalRunWritesTranscriptAndLabels) {
 }
 
 struct ZipCase {
+    std::string name;
     std::string answer;
     bool keepsPlusFour;
 };
@@ -111,10 +112,13 @@ TEST_P(ZipAnswer, OnlyYKeepsThePlusFour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ZipAnswer,
-                         ::testing::Values(ZipCase{"y", true}, ZipCase{"Y", true},
-                                           ZipCase{"yes", false}, ZipCase{"n", false},
-                                           ZipCase{"", false}, ZipCase{" y", false},
-                                           ZipCase{"y ", false}));
+                         ::testing::Values(ZipCase{"small_y", "y", true},
+                                           ZipCase{"capital_Y", "Y", true},
+                                           ZipCase{"yes", "yes", false}, ZipCase{"n", "n", false},
+                                           ZipCase{"empty", "", false},
+                                           ZipCase{"blank_before", " y", false},
+                                           ZipCase{"blank_after", "y ", false}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(RedirectedRun, NoUsersCountsZeroAndLeavesAnEmptyLabelFile) {
     writeFileBytes(folder / "labels.txt", "old contents that must go\r\n");
@@ -184,6 +188,7 @@ TEST_F(RedirectedRun, LabelFileThatIsTheUserFileLeavesItUntouched) {
 }
 
 struct EndOfInputCase {
+    std::string name;
     std::string input;
     std::string before;
 };
@@ -200,13 +205,17 @@ TEST_P(EndOfInput, EndsTheRunAtThatPrompt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Prompts, EndOfInput,
-    ::testing::Values(
-        EndOfInputCase{"", BANNER + ASK_DIRECTORY}, EndOfInputCase{"data", BANNER + ASK_DIRECTORY},
-        EndOfInputCase{"data\r\n", BANNER + ASK_DIRECTORY + "data\r\n" + ASK_LABEL_FILE},
-        EndOfInputCase{"data\r\nlabels.txt\r\n", BANNER + ASK_DIRECTORY + "data\r\n" +
-                                                     ASK_LABEL_FILE + "labels.txt\r\n" + ASK_ZIP},
-        // Lines ended by LF alone never complete an answer.
-        EndOfInputCase{"data\nlabels.txt\ny\n", BANNER + ASK_DIRECTORY}));
+    ::testing::Values(EndOfInputCase{"no_input", "", BANNER + ASK_DIRECTORY},
+                      EndOfInputCase{"unfinished_first", "data", BANNER + ASK_DIRECTORY},
+                      EndOfInputCase{"at_second", "data\r\n",
+                                     BANNER + ASK_DIRECTORY + "data\r\n" + ASK_LABEL_FILE},
+                      EndOfInputCase{"at_third", "data\r\nlabels.txt\r\n",
+                                     BANNER + ASK_DIRECTORY + "data\r\n" + ASK_LABEL_FILE +
+                                         "labels.txt\r\n" + ASK_ZIP},
+                      // Lines ended by LF alone never complete an answer.
+                      EndOfInputCase{"lf_only_lines", "data\nlabels.txt\ny\n",
+                                     BANNER + ASK_DIRECTORY}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(RedirectedRun, BreakByteEndsTheRunAfterTheTypedText) {
     ProgramRun result = run("dat\x03more\r\n");
