@@ -36,8 +36,9 @@ for target in "${targets[@]}"; do
             sed "s/^/    /"
     else
         status=1
-        echo "$target: FAILED; log $log, inputs kept in $work/$target/artifacts/"
-        tail -n 40 "$log"
+        echo "$target: FAILED; log $log"
+        grep -m 3 -E 'fuzz check failed|ERROR: |runtime error|SUMMARY' "$log" | sed "s/^/    /"
+        grep -E '^artifact_prefix=' "$log" | sed "s/^.*; /    /"
     fi
 done
 exit $status
