@@ -1,0 +1,172 @@
+// The stop on a real terminal: the report below the last output, the key wait that one key
+// ends, the break after the typed text, and the terminal's settings as they were found.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "support/file_bytes.hpp"
+#include "support/temp_dir.hpp"
+#include "support/tmux.hpp"
+#include "support/users_dat.hpp"
+
+namespace {
+
+const std::string STOP_TOOL = TAGSMITH_TEST_BINARY_DIR "/stop_tool";
+const std::string KEY_WAIT = "Hit any key to return to system";
+constexpr int WIDTH = 80;
+constexpr int HEIGHT = 25;
+const UserFields LEE{"Lee Sample", "X", "400 Harbor Road", "Lakeview OH", "44000-1234"};
+
+std::vector<std::string> paneLines(const TmuxSession& session) {
+    std::vector<std::string> lines;
+    std::string pane = capturePane(session);
+    std::size_t start = 0;
+    while (start <= pane.size()) {
+        std::size_t end = pane.find('\n', start);
+        if (end == std::string::npos) {
+            end = pane.size();
+        }
+        lines.push_back(pane.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::size_t countOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+struct StopAtTerminal : ::testing::Test {
+    TempDir folder;
+
+    void SetUp() override {
+        if (!tmuxAvailable()) {
+            GTEST_SKIP() << "tmux is not available";
+        }
+    }
+
+    // The tool between two readings of the terminal's settings, in the test's folder; the
+    // session ends with the tool's exit status.
+    std::string command(const std::string& words) {
+        return "cd " + folder.path + " && stty -g > before; " + STOP_TOOL + " --pid=pid " + words +
+               "; status=$?; stty -g > after; (exit $status)";
+    }
+
+    void expectSettingsAsFound() {
+        ASSERT_TRUE(fileExists(folder / "after"));
+        EXPECT_EQ(readFileBytes(folder / "after"), readFileBytes(folder / "before"));
+    }
+
+    // Still waiting a while after the key-wait text appeared. A key pressed within the
+    // pause after the text is dropped, so the tests press theirs only after this.
+    static bool keepsWaiting(const TmuxSession& session) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        return !exitStatus(session).has_value();
+    }
+};
+
+TEST_F(StopAtTerminal, ReportBelowTheLastOutputThenOneKeyEndsTheRun) {
+    // Keys typed before the report are dropped: only a key pressed at the wait ends it.
+    TmuxSession session(command("--delay-ms=2500 report 76 0124"), WIDTH, HEIGHT);
+    ASSERT_TRUE(waitForText(session, "partial"));
+    sendText(session, "xyz");
+    sendKeys(session, {"Enter"});
+    ASSERT_TRUE(waitForText(session, KEY_WAIT));
+    EXPECT_TRUE(keepsWaiting(session)) << capturePane(session);
+
+    std::vector<std::string> lines = paneLines(session);
+    ASSERT_GE(lines.size(), 5U);
+    EXPECT_EQ(lines[0], "Before the failure");
+    EXPECT_EQ(lines[1], "partial");
+    EXPECT_EQ(lines[2], "Path not found in module TAGSMITH at address 1F4E:0124");
+    EXPECT_EQ(lines[3], "");
+    EXPECT_EQ(lines[4], KEY_WAIT);
+    EXPECT_FALSE(paneCursor(session).visible);
+
+    // A key that comes as an escape sequence is one key.
+    sendKeys(session, {"Up"});
+    ASSERT_TRUE(waitForExit(session));
+    EXPECT_EQ(exitStatus(session), 0);
+    expectSettingsAsFound();
+    EXPECT_EQ(countOf(capturePane(session), "Path not found"), 1U);
+    EXPECT_EQ(capturePane(session).find("xyz"), std::string::npos) << capturePane(session);
+}
+
+TEST_F(StopAtTerminal, LabelRunFailureBelowTheDotsWithTheFilesClosedBeforeTheWait) {
+    ASSERT_EQ(mkdir((folder / "data").c_str(), 0755), 0);
+    writeFileBytes(folder / "data/USERS.DAT", usersDat({LEE, LEE, LEE, LEE, LEE}));
+    TmuxSession session(command("labels data labels.txt fail-after=3"), WIDTH, HEIGHT);
+    ASSERT_TRUE(waitForText(session, KEY_WAIT));
+
+    std::vector<std::string> lines = paneLines(session);
+    ASSERT_GE(lines.size(), 6U);
+    EXPECT_EQ(lines[0], "Processing");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], "...");
+    EXPECT_EQ(lines[3], "Illegal function call in module TAGSMITH at address 1F4E:0310");
+    EXPECT_EQ(lines[4], "");
+    EXPECT_EQ(lines[5], KEY_WAIT);
+    // The stop sets no colour of its own: the report has the console's colours.
+    auto cells = capturePaneCells(session);
+    EXPECT_NE(cells[2][0].foreground, cells[0][0].foreground);
+    EXPECT_EQ(cells[3][0].foreground, cells[2][0].foreground);
+    EXPECT_EQ(cells[5][0].foreground, cells[2][0].foreground);
+    // While the operator has not yet pressed a key, the labels are already in the file.
+    EXPECT_TRUE(keepsWaiting(session));
+    std::string label = expectedLabel(LEE, false);
+    EXPECT_EQ(readFileBytes(folder / "labels.txt"), label + label + label);
+
+    sendText(session, "q");
+    ASSERT_TRUE(waitForExit(session));
+    EXPECT_EQ(exitStatus(session), 0);
+    expectSettingsAsFound();
+}
+
+TEST_F(StopAtTerminal, BreakFollowsTheTypedTextThenTheKeyWait) {
+    TmuxSession session(command("answer"), WIDTH, HEIGHT);
+    ASSERT_TRUE(waitForText(session, "Name :"));
+    sendText(session, "abc");
+    ASSERT_TRUE(waitForText(session, "Name : abc"));
+    sendKeys(session, {"C-c"});
+    ASSERT_TRUE(waitForText(session, KEY_WAIT));
+    EXPECT_TRUE(keepsWaiting(session));
+
+    std::vector<std::string> lines = paneLines(session);
+    ASSERT_GE(lines.size(), 2U);
+    EXPECT_EQ(lines[0], "Name : abc*Break*");
+    EXPECT_EQ(lines[1], KEY_WAIT);
+
+    sendKeys(session, {"Enter"});
+    ASSERT_TRUE(waitForExit(session));
+    EXPECT_EQ(exitStatus(session), 0);
+    expectSettingsAsFound();
+    EXPECT_EQ(capturePane(session).find("Got "), std::string::npos);
+}
+
+TEST_F(StopAtTerminal, TerminationDuringTheKeyWaitEndsByTheSignalWithOneReport) {
+    TmuxSession session(command("report 57 0174"), WIDTH, HEIGHT);
+    ASSERT_TRUE(waitForText(session, KEY_WAIT));
+    pid_t pid = std::stoi(readFileBytes(folder / "pid"));
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+
+    ASSERT_TRUE(waitForExit(session));
+    EXPECT_EQ(exitStatus(session), 128 + SIGTERM);
+    expectSettingsAsFound();
+    std::string pane = capturePane(session);
+    EXPECT_EQ(countOf(pane, "Device I/O error in module TAGSMITH at address 1F4E:0174"), 1U)
+        << pane;
+    EXPECT_EQ(countOf(pane, KEY_WAIT), 1U) << pane;
+}
+
+} // namespace
