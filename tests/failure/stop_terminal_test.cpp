@@ -133,6 +133,30 @@ TEST_F(StopAtTerminal, LabelRunFailureBelowTheDotsWithTheFilesClosedBeforeTheWai
     expectSettingsAsFound();
 }
 
+TEST_F(StopAtTerminal, NoKeyWaitUnlessBothStreamsAreTheTerminal) {
+    const std::string report = "Path not found in module TAGSMITH at address 1F4E:0124";
+    // Output redirected, the keyboard at the terminal: the report goes into the file.
+    {
+        TmuxSession session(command("report 76 0124 > out"), WIDTH, HEIGHT);
+        ASSERT_TRUE(waitForExit(session));
+        EXPECT_EQ(exitStatus(session), 0);
+        expectSettingsAsFound();
+        EXPECT_EQ(readFileBytes(folder / "out"),
+                  "Before the failure\r\npartial\r\n" + report + "\r\n");
+        EXPECT_EQ(capturePane(session).find(KEY_WAIT), std::string::npos);
+    }
+    // Input redirected, the screen at the terminal: the report shows there.
+    {
+        TmuxSession session(command("report 76 0124 < /dev/null"), WIDTH, HEIGHT);
+        ASSERT_TRUE(waitForExit(session));
+        EXPECT_EQ(exitStatus(session), 0);
+        expectSettingsAsFound();
+        std::vector<std::string> lines = paneLines(session);
+        EXPECT_EQ(lines[2], report);
+        EXPECT_EQ(capturePane(session).find(KEY_WAIT), std::string::npos);
+    }
+}
+
 TEST_F(StopAtTerminal, BreakFollowsTheTypedTextThenTheKeyWait) {
     TmuxSession session(command("answer"), WIDTH, HEIGHT);
     ASSERT_TRUE(waitForText(session, "Name :"));
