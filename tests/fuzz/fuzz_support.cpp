@@ -58,5 +58,6 @@ void writeWholeFile(const std::string& path, const std::string& bytes) {
 
 void failFuzzCheck(const std::string& what) {
     std::fprintf(stderr, "fuzz check failed: %s\n", what.c_str());
+    removePrivateFolders(); // abort skips the handlers of a normal exit
     std::abort();
 }

@@ -12,5 +12,6 @@ std::string makePrivateFolder(const std::string& stem);
 std::string readWholeFile(const std::string& path);
 void writeWholeFile(const std::string& path, const std::string& bytes);
 
-// Reports the failed check on standard error and aborts, so that the fuzzer keeps the input.
+// Reports the failed check on standard error, removes the private folders and aborts, so
+// that the fuzzer keeps the input.
 [[noreturn]] void failFuzzCheck(const std::string& what);
