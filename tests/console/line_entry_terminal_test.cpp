@@ -200,4 +200,27 @@ TEST_F(TerminalEntry, CtrlCShowsBreakRightAfterTheTypedText) {
     EXPECT_EQ(capturePane(*session).find("never asked"), std::string::npos);
 }
 
+TEST_F(TerminalEntry, WithOutputRedirectedTheTerminalShowsOnlyTheEditedLine) {
+    recordPath = folder / "record";
+    std::string output = folder / "output";
+    session.emplace("'" + TOOL + "' '" + recordPath + "' 'P : ' 'Q : ' > '" + output + "'", 80, 25);
+    for (int attempt = 0; attempt < 200 && !(fileExists(output) && readFileBytes(output) == "P : ");
+         ++attempt) {
+        usleep(50000); // the prompt is written once the terminal is taken over
+    }
+    ASSERT_EQ(readFileBytes(output), "P : ");
+    sendText(*session, "abc");
+    ASSERT_TRUE(waitForRow(1, "abc"));
+    sendKeys(*session, {"Up", "Home"});
+    sendText(*session, "X");
+    sendKeys(*session, {"Enter"});
+    ASSERT_TRUE(waitForRecord(hexOf("Xbc") + "\n"));
+    sendText(*session, "y");
+    sendKeys(*session, {"Enter"});
+    ASSERT_TRUE(waitForExit(*session));
+    EXPECT_EQ(paneRows(*session)[0], "Xbc");
+    EXPECT_EQ(paneRows(*session)[1], "y");
+    EXPECT_EQ(readFileBytes(output), "P : \aXbc\r\nQ : y\r\n");
+}
+
 } // namespace
