@@ -3,15 +3,19 @@
 //
 //   screen_script_tool scroll|paint <dump file>
 //
-// The dump: "W H row column", the bytes typed ahead of the start in hexadecimal (or "-"),
-// then one line per row with six hexadecimal digits per cell: character, foreground,
+// The dump: "W H row column process-id", the bytes typed ahead of the start in hexadecimal (or
+// "-"), then one line per row with six hexadecimal digits per cell: character, foreground,
 // background (one digit), and 1 for a known cell or 0.
 
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include <unistd.h>
+
 #include "console/console.hpp"
+#include "failure/run_error.hpp"
+#include "failure/stop.hpp"
 #include "platform/keyboard.hpp"
 
 namespace {
@@ -76,7 +80,8 @@ void dumpModel(const Console& console, const char* path) {
         return;
     }
     const Screen& screen = console.screen;
-    std::fprintf(file, "%d %d %d %d\n", screen.width, screen.height, screen.row, screen.column);
+    std::fprintf(file, "%d %d %d %d %d\n", screen.width, screen.height, screen.row, screen.column,
+                 static_cast<int>(getpid()));
     if (console.keyboard.typedAhead.empty()) {
         std::fputs("-", file);
     }
@@ -113,7 +118,11 @@ int main(int argc, char** argv) {
     }
     dumpModel(console, (dumpPath + ".new").c_str());
     std::rename((dumpPath + ".new").c_str(), dumpPath.c_str());
-    readKey(console.keyboard);
+    try {
+        readKey(console.keyboard);
+    } catch (const TerminationSignal& signal) {
+        endBySignal(console, signal.signalNumber);
+    }
     endConsole(console);
     return 0;
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -26,6 +29,7 @@ struct ModelDump {
     int height = 0;
     int row = 0;
     int column = 0;
+    int processId = 0;
     std::string typedAhead; // hexadecimal
     std::vector<std::vector<Cell>> cells;
 };
@@ -33,7 +37,7 @@ struct ModelDump {
 ModelDump readDump(const std::string& path) {
     std::istringstream in(readFileBytes(path));
     ModelDump dump;
-    in >> dump.width >> dump.height >> dump.row >> dump.column >> dump.typedAhead;
+    in >> dump.width >> dump.height >> dump.row >> dump.column >> dump.processId >> dump.typedAhead;
     for (int row = 0; row < dump.height; ++row) {
         std::string line;
         in >> line;
@@ -221,6 +225,63 @@ TEST_F(ScreenOnTerminal, KeysTypedBeforeTheStartAreKeptInOrder) {
     EXPECT_EQ(readDump(dumpPath).typedAhead, "61621b5b4463");
     sendKeys(session, {"Enter"});
     ASSERT_TRUE(waitForExit(session));
+}
+
+// The settings of the pane's terminal, read from outside as `stty -g` gives them.
+std::string sttyOf(const std::string& terminal) {
+    std::string command = "stty -g < " + terminal;
+    std::string settings;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+            settings += buffer;
+        }
+        pclose(pipe);
+    }
+    return settings;
+}
+
+template <typename Condition> bool eventually(Condition condition) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+}
+
+TEST_F(ScreenOnTerminal, AStopHandsTheTerminalBackAndAContinueTakesItAgain) {
+    TmuxSession session("cd \"$TMUX_SESSION_FOLDER\" && tty > terminal && stty -g > before && " +
+                            TOOL + " scroll dump",
+                        80, 25, {"LC_ALL=C.UTF-8"});
+    std::string dumpPath = session.folder + "/dump";
+    ASSERT_TRUE(waitForFile(dumpPath)) << capturePane(session);
+    ModelDump dump = readDump(dumpPath);
+    std::string terminal = readFileBytes(session.folder + "/terminal");
+    terminal.erase(terminal.find_last_not_of('\n') + 1);
+    std::string found = readFileBytes(session.folder + "/before");
+    EXPECT_NE(sttyOf(terminal), found); // raw while the program runs
+    EXPECT_FALSE(paneCursor(session).visible);
+
+    kill(dump.processId, SIGTSTP);
+    EXPECT_TRUE(eventually([&] { return sttyOf(terminal) == found; }));
+    EXPECT_TRUE(eventually([&] { return paneCursor(session).visible; }));
+    PaneCursor cursor = paneCursor(session);
+    EXPECT_EQ(cursor.row, dump.row);
+    EXPECT_EQ(cursor.column, dump.column);
+
+    kill(dump.processId, SIGCONT);
+    EXPECT_TRUE(eventually([&] { return !paneCursor(session).visible; }));
+    EXPECT_NE(sttyOf(terminal), found);
+
+    // A termination while it waits: the terminal handed back, then the end by the signal.
+    kill(dump.processId, SIGTERM);
+    ASSERT_TRUE(waitForExit(session));
+    EXPECT_EQ(exitStatus(session), 128 + SIGTERM);
+    EXPECT_EQ(sttyOf(terminal), found);
+    EXPECT_TRUE(paneCursor(session).visible);
+    EXPECT_EQ(paneRow(session, 25), "");
 }
 
 } // namespace
