@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string_view>
 #include <thread>
 
@@ -22,14 +23,6 @@ constexpr std::chrono::milliseconds KEY_WAIT_PAUSE{250};
 
 // Set by the first stop; a failure or signal inside the stop must not start another one.
 bool stopBegun = false;
-
-bool beginStop() {
-    if (stopBegun) {
-        return false;
-    }
-    stopBegun = true;
-    return true;
-}
 
 std::string location(ErrorPlace place) {
     char text[10];
@@ -59,10 +52,15 @@ void waitForKey(Console& console) {
     std::exit(0);
 }
 
-// What follows the text of every stop: the closing, the key wait at the console, the end.
-// Nothing raised here is reported: the first report stands.
-[[noreturn]] void finishStop(Console& console) {
+// Every stop: its text, the closing of the files, the key wait at the console, the end.
+// Only the first stop of a run shows anything; nothing raised inside it is reported.
+[[noreturn]] void stopAfter(Console& console, const std::function<void()>& showText) {
+    if (stopBegun) {
+        endRun(console);
+    }
+    stopBegun = true;
     try {
+        showText();
         closeEveryOpenFile();
         if (operatorAtConsole(console)) {
             waitForKey(console);
@@ -70,7 +68,7 @@ void waitForKey(Console& console) {
     } catch (const TerminationSignal& signal) {
         endBySignal(console, signal.signalNumber);
     } catch (const RunError&) {
-        // A keyboard that fails ends the wait; the run ends as it would after a key.
+        // A keyboard that fails ends the wait; the first report stands.
     }
     endRun(console);
 }
@@ -88,35 +86,18 @@ std::string runErrorReport(const RunError& error) {
 }
 
 void stopWithRunError(Console& console, const RunError& error) {
-    if (!beginStop()) {
-        endRun(console);
-    }
-    try {
+    stopAfter(console, [&] {
         lineEnd(console);
         writeText(console, runErrorReport(error));
         lineEnd(console);
-    } catch (const TerminationSignal& signal) {
-        endBySignal(console, signal.signalNumber);
-    } catch (const RunError&) {
-        // The console itself failed: nothing more can be shown, the files are still closed.
-        endRun(console);
-    }
-    finishStop(console);
+    });
 }
 
 void stopOnBreak(Console& console) {
-    if (!beginStop()) {
-        endRun(console);
-    }
-    try {
+    stopAfter(console, [&] {
         discardTypedAhead(console.keyboard);
         writeText(console, BREAK_TEXT);
-    } catch (const TerminationSignal& signal) {
-        endBySignal(console, signal.signalNumber);
-    } catch (const RunError&) {
-        endRun(console);
-    }
-    finishStop(console);
+    });
 }
 
 void endBySignal(Console& console, int signalNumber) {
