@@ -100,7 +100,9 @@ std::string scientificForm(const Rounded& rounded, int k) {
 std::string plainForm(const Rounded& rounded, int k) {
     auto n = static_cast<int>(rounded.digits.size());
     if (k <= 0) {
-        return "." + std::string(static_cast<std::size_t>(-k), '0') + rounded.digits;
+        std::string text(1, '.');
+        text.append(static_cast<std::size_t>(-k), '0');
+        return text + rounded.digits;
     }
     if (n <= k) {
         return rounded.digits + std::string(static_cast<std::size_t>(k - n), '0');

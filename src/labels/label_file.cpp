@@ -98,6 +98,17 @@ bool isSameFile(const FileIdentity& one, const FileIdentity& other) {
     raiseRunError(code, place);
 }
 
+// The code for a label-file name that names a folder: a folder that exists cannot be
+// written as a file, and a missing one is a path that is not found.
+int folderNameCode(const std::string& path) {
+    OpenResult folder = hostOpen(path, O_RDONLY | O_DIRECTORY);
+    if (folder.fd < 0) {
+        return codeOfErrno(folder.error, Moment::create);
+    }
+    hostClose(folder.fd);
+    return PATH_FILE_ACCESS_ERROR;
+}
+
 // Takes the file off the list and releases its descriptor; the errno of the close.
 int releaseFile(LabelFile& file) {
     file.open = false;
@@ -171,6 +182,9 @@ LabelFile& createLabelFile(std::string_view labelFileName, const UserFile& userF
     HostName host = resolveDosName(labelFileName);
     if (host.failure != 0) {
         raiseRunError(host.failure, ErrorPlace::labelFileName);
+    }
+    if (host.directory == host.path) {
+        raiseRunError(folderNameCode(host.path), ErrorPlace::labelFileCreate);
     }
     if (reachesUserFile(userFile) && host.path == userFile.hostPath) {
         raiseRunError(FILE_ALREADY_OPEN, ErrorPlace::labelFileAlreadyOpen);

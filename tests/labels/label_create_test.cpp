@@ -62,6 +62,12 @@ std::vector<RefusedCase> refusedCases() {
         {"MissingDirectory", "@/missing/labels.txt", PATH_NOT_FOUND, ErrorPlace::labelFileCreate},
         {"FileAsDirectory", "@/plain.txt/labels.txt", PATH_NOT_FOUND, ErrorPlace::labelFileCreate},
         {"Directory", "@/folder", PATH_FILE_ACCESS_ERROR, ErrorPlace::labelFileCreate},
+        // A name ending in a separator names a folder; the name before it is never created
+        // or emptied as a file.
+        {"DirectoryWithSeparator", "@\\folder\\", PATH_FILE_ACCESS_ERROR,
+         ErrorPlace::labelFileCreate},
+        {"MissingWithSeparator", "@/missing/", PATH_NOT_FOUND, ErrorPlace::labelFileCreate},
+        {"FileWithSeparator", "@/plain.txt\\", PATH_NOT_FOUND, ErrorPlace::labelFileCreate},
     };
 }
 
