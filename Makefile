@@ -1,5 +1,6 @@
 # Thin wrapper over CMake: `make run` builds and starts the program, `make test` builds
-# the normal and the sanitizer configuration and runs every test in both.
+# the normal and the sanitizer configuration, runs every test in both, then runs each
+# fuzz target for a short while.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all build run test test-release test-sanitize test-fuzz clean
@@ -32,4 +33,4 @@ test-fuzz:
 test: test-release test-sanitize test-fuzz
 
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-fuzz

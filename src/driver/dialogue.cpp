@@ -4,7 +4,6 @@
 
 #include "console/line_entry.hpp"
 #include "driver/label_run.hpp"
-#include "platform/tty.hpp"
 
 namespace {
 
@@ -57,11 +56,7 @@ void runDialogue(Console& console) {
     printLine(console, "");
     setForeground(console, BRIGHT_WHITE);
 
-    std::int32_t labelsWritten =
-        runLabels(userDirectory, labelFileName, wantZipPlus4, [&console] {
-            printText(console, ".");
-            // Between two records is the run's safe point for SIGTERM, SIGHUP and SIGTSTP.
-            checkPendingSignals();
-        });
+    std::int32_t labelsWritten = runLabels(userDirectory, labelFileName, wantZipPlus4,
+                                           [&console] { printText(console, "."); });
     showSummary(console, labelsWritten);
 }
