@@ -27,11 +27,13 @@ for target in "${targets[@]}"; do
 done
 
 status=0
+passed=0
 for target in "${targets[@]}"; do
     log="$work/$target/log"
     if wait "${pids[$target]}"; then
         summary=$(grep -E '^#[0-9]+' "$log" | tail -n 1)
         echo "$target: ok; $summary"
+        passed=$((passed + 1))
         grep -E '^stat::(number_of_executed_units|new_units_added|peak_rss_mb)' "$log" |
             sed "s/^/    /"
     else
@@ -41,4 +43,5 @@ for target in "${targets[@]}"; do
         grep -E '^artifact_prefix=' "$log" | sed "s/^.*; /    /"
     fi
 done
+echo "fuzz: $passed passed, $((${#targets[@]} - passed)) failed"
 exit $status
