@@ -1,0 +1,37 @@
+#include "support/many_users.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+
+#include "userfile/user_record.hpp"
+
+void writeManyUsers(const std::string& path, const UserFields& user, long count) {
+    constexpr long RECORDS_PER_WRITE = 1024;
+    std::string record = userRecordBytes(user);
+    std::string batch;
+    batch.reserve(record.size() * RECORDS_PER_WRITE);
+    for (long copy = 0; copy < RECORDS_PER_WRITE; ++copy) {
+        batch += record;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::string filler(2 * USER_RECORD_LENGTH, '\x07');
+    out.write(filler.data(), static_cast<std::streamsize>(filler.size()));
+    for (long written = 0; written < count; written += RECORDS_PER_WRITE) {
+        long records = std::min(RECORDS_PER_WRITE, count - written);
+        out.write(batch.data(), static_cast<std::streamsize>(record.size()) * records);
+    }
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+std::string repeatedLabels(const UserFields& user, bool wantZipPlus4, long count) {
+    std::string label = expectedLabel(user, wantZipPlus4);
+    std::string labels;
+    labels.reserve(label.size() * static_cast<std::size_t>(count));
+    for (long copy = 0; copy < count; ++copy) {
+        labels += label;
+    }
+    return labels;
+}

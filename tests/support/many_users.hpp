@@ -1,0 +1,12 @@
+#pragma once
+// A large USERS.DAT written straight to disk: two filler records, then `count` records of
+// the same user, for runs long enough to act on while the dots come.
+
+#include <string>
+
+#include "support/users_dat.hpp"
+
+void writeManyUsers(const std::string& path, const UserFields& user, long count);
+
+// `count` times the label of `user`, as the program writes them.
+std::string repeatedLabels(const UserFields& user, bool wantZipPlus4, long count);

@@ -1,0 +1,178 @@
+#include "support/spawned_program.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <stdexcept>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+pid_t spawnProgram(const std::string& binary, const SpawnOptions& options) {
+    std::vector<std::string> words = options.prefix;
+    words.push_back(binary);
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    pid_t child = fork();
+    if (child < 0) {
+        throw std::runtime_error("fork failed");
+    }
+    if (child == 0) {
+        if (dup2(options.inputFd, 0) < 0 || dup2(options.outputFd, 1) < 0 ||
+            chdir(options.workDir.c_str()) < 0) {
+            _exit(127);
+        }
+        // The test's own signal settings are not the program's starting point.
+        for (int signalNumber : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGTSTP}) {
+            signal(signalNumber, SIG_DFL);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        setsid();
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return child;
+}
+
+ProgramEnd waitForEnd(pid_t program, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    bool ended = true;
+    for (;;) {
+        pid_t done = waitpid(program, &status, WNOHANG);
+        if (done == program) {
+            break;
+        }
+        if (done < 0 && errno != EINTR) {
+            return {false, -1, 0};
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ended = false;
+            kill(program, SIGKILL);
+            while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!ended) {
+        return {false, -1, 0};
+    }
+    if (WIFEXITED(status)) {
+        return {true, WEXITSTATUS(status), 0};
+    }
+    return {true, -1, WIFSIGNALED(status) ? WTERMSIG(status) : 0};
+}
+
+bool waitUntilStopped(pid_t program, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        pid_t done = waitpid(program, &status, WNOHANG | WUNTRACED);
+        if (done == program && WIFSTOPPED(status)) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+namespace {
+
+constexpr std::size_t SLOW_PIECE = 64;
+constexpr std::chrono::milliseconds SLOW_PAUSE{5};
+
+void readUntilEnd(PipeReader& pipe) {
+    char chunk[65536];
+    for (;;) {
+        bool slow = false;
+        {
+            std::lock_guard<std::mutex> guard(pipe.lock);
+            if (pipe.closing) {
+                return;
+            }
+            slow = pipe.slow;
+        }
+        pollfd request{pipe.fd, POLLIN, 0};
+        if (poll(&request, 1, 20) <= 0) {
+            continue;
+        }
+        ssize_t got = read(pipe.fd, chunk, slow ? SLOW_PIECE : sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        std::lock_guard<std::mutex> guard(pipe.lock);
+        if (got <= 0) {
+            pipe.ended = true;
+            return;
+        }
+        pipe.received.append(chunk, static_cast<std::size_t>(got));
+        if (slow) {
+            std::this_thread::sleep_for(SLOW_PAUSE);
+        }
+    }
+}
+
+} // namespace
+
+PipeReader::PipeReader(int readEnd) : fd(readEnd), reader([this] { readUntilEnd(*this); }) {}
+
+PipeReader::~PipeReader() {
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        closing = true;
+    }
+    if (reader.joinable()) {
+        reader.join();
+    }
+    if (fd >= 0) {
+        close(fd);
+    }
+}
+
+void PipeReader::readSlowly(bool slowly) {
+    std::lock_guard<std::mutex> guard(lock);
+    slow = slowly;
+}
+
+bool PipeReader::waitForBytes(std::size_t count, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            if (received.size() >= count) {
+                return true;
+            }
+            if (ended) {
+                return false;
+            }
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+void PipeReader::closeEarly() {
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        closing = true;
+    }
+    reader.join();
+    close(fd);
+    fd = -1;
+}
+
+std::string PipeReader::finish() {
+    if (reader.joinable()) {
+        reader.join();
+    }
+    std::lock_guard<std::mutex> guard(lock);
+    return received;
+}
