@@ -7,6 +7,7 @@
 
 #include "console/number_format.hpp"
 #include "failure/run_error.hpp"
+#include "platform/streams.hpp"
 #include "platform/term.hpp"
 #include "platform/tty.hpp"
 
@@ -112,6 +113,7 @@ void printItem(Console& console, std::string_view text, bool lineEndAfter) {
 } // namespace
 
 Console startConsole() {
+    reopenClosedStandardStreams();
     Console console{};
     console.inputIsConsole = isatty(STDIN_FILENO) == 1;
     console.outputIsConsole = isatty(STDOUT_FILENO) == 1;

@@ -101,12 +101,16 @@ bool isSameFile(const FileIdentity& one, const FileIdentity& other) {
 // The code for a label-file name that names a folder: a folder that exists cannot be
 // written as a file, and a missing one is a path that is not found.
 int folderNameCode(const std::string& path) {
-    OpenResult folder = hostOpen(path, O_RDONLY | O_DIRECTORY);
-    if (folder.fd < 0) {
-        return codeOfErrno(folder.error, Moment::create);
+    return hostIsDirectory(path) ? PATH_FILE_ACCESS_ERROR : PATH_NOT_FOUND;
+}
+
+// Why the create failed. A loop in the last part of a name whose folder exists is a file
+// the host refuses, not a missing folder.
+int codeOfFailedCreate(int error, const HostName& host) {
+    if (error == ELOOP && hostIsDirectory(host.directory)) {
+        return TOO_MANY_FILES;
     }
-    hostClose(folder.fd);
-    return PATH_FILE_ACCESS_ERROR;
+    return codeOfErrno(error, Moment::create);
 }
 
 // Takes the file off the list and releases its descriptor; the errno of the close.
@@ -194,7 +198,7 @@ LabelFile& createLabelFile(std::string_view labelFileName, const UserFile& userF
     // reach the user file, and that must be found before a byte of it is lost.
     OpenResult opened = hostOpen(host.path, O_WRONLY | O_CREAT);
     if (opened.fd < 0) {
-        raiseRunError(codeOfErrno(opened.error, Moment::create), ErrorPlace::labelFileCreate);
+        raiseRunError(codeOfFailedCreate(opened.error, host), ErrorPlace::labelFileCreate);
     }
     FileIdentity identity{};
     if (int error = hostIdentity(opened.fd, identity)) {

@@ -145,11 +145,6 @@ int applyParts(std::vector<std::string>& form, const std::vector<std::string_vie
     return 0;
 }
 
-bool entryExists(const std::string& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0;
-}
-
 std::string childPath(const std::string& directory, std::string_view name) {
     std::string path = directory;
     if (path.back() != '/') {
@@ -162,7 +157,7 @@ std::string childPath(const std::string& directory, std::string_view name) {
 // The spelling of `part` inside `directory`: as typed where that entry exists, else the
 // first entry in byte order that differs only in the case of a-z, else as typed.
 std::string spellingInDirectory(const std::string& directory, const std::string& part) {
-    if (entryExists(childPath(directory, part))) {
+    if (hostEntryExists(childPath(directory, part))) {
         return part;
     }
     DIR* listing = ::opendir(directory.c_str());
@@ -244,4 +239,14 @@ HostName resolveDosName(std::string_view name) {
         host.directory = host.path;
     }
     return host;
+}
+
+bool hostEntryExists(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+bool hostIsDirectory(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }

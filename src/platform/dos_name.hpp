@@ -19,6 +19,11 @@ struct HostName {
     std::string directory; // the host path of the directory that holds the last part
 };
 
+// Whether anything (a file, a folder, a link) stands at the host path.
+bool hostEntryExists(const std::string& path);
+// Whether the host path leads to a folder, following links.
+bool hostIsDirectory(const std::string& path);
+
 // Validates the name against the naming rules (after the caller's test for device names)
 // and builds its host path. Touches nothing but the directories it looks parts up in.
 HostName resolveDosName(std::string_view name);

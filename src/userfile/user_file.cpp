@@ -71,16 +71,6 @@ int codeOfDevice(DeviceName device) {
     return BAD_FILE_MODE;
 }
 
-bool isDirectory(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-bool entryExists(const std::string& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0;
-}
-
 // A refusal of one access that lets the next, narrower one be tried.
 bool isAccessRefusal(int error) {
     switch (error) {
@@ -124,7 +114,7 @@ std::string createEmptyUserFile(const std::string& directory) {
 // Why an open failed. A loop in the last part of a name whose folder exists is a file that
 // cannot be opened, not a missing folder.
 int codeOfFailedOpen(int error, const HostName& host) {
-    if (error == ELOOP && isDirectory(host.directory)) {
+    if (error == ELOOP && hostIsDirectory(host.directory)) {
         return PATH_FILE_ACCESS_ERROR;
     }
     return codeOfErrno(error, Moment::openOrClose);
@@ -153,8 +143,8 @@ UserFile& openUserFile(std::string_view userDirectory) {
         raiseRunError(host.failure, ErrorPlace::userFileName);
     }
     OpenResult opened = openWithAccessOrder(host.path);
-    if (opened.fd < 0 && opened.error == ENOENT && isDirectory(host.directory) &&
-        !entryExists(host.path)) {
+    if (opened.fd < 0 && opened.error == ENOENT && hostIsDirectory(host.directory) &&
+        !hostEntryExists(host.path)) {
         host.path = createEmptyUserFile(host.directory);
         opened = openWithAccessOrder(host.path);
     }

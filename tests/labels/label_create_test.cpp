@@ -68,6 +68,9 @@ std::vector<RefusedCase> refusedCases() {
          ErrorPlace::labelFileCreate},
         {"MissingWithSeparator", "@/missing/", PATH_NOT_FOUND, ErrorPlace::labelFileCreate},
         {"FileWithSeparator", "@/plain.txt\\", PATH_NOT_FOUND, ErrorPlace::labelFileCreate},
+        // A symbolic-link loop is a missing folder inside a name, a refused file at its end.
+        {"LoopInFolderPart", "@/loop/labels.txt", PATH_NOT_FOUND, ErrorPlace::labelFileCreate},
+        {"LoopAsLastPart", "@/loop", TOO_MANY_FILES, ErrorPlace::labelFileCreate},
     };
 }
 
@@ -78,6 +81,7 @@ TEST_P(RefusedLabelFile, StopsTheRunAndCreatesNothing) {
     TempDir dir;
     writeFileBytes(dir / "plain.txt", "kept");
     std::filesystem::create_directory(dir / "folder");
+    std::filesystem::create_symlink("loop", dir / "loop");
     std::string name = refused.labelFileName;
     if (std::size_t at = name.find('@'); at != std::string::npos) {
         name.replace(at, 1, dir.path);
@@ -89,7 +93,7 @@ TEST_P(RefusedLabelFile, StopsTheRunAndCreatesNothing) {
     EXPECT_EQ(error->code, refused.code) << describe(error);
     EXPECT_EQ(error->place, refused.place) << describe(error);
     EXPECT_FALSE(isFileOpen(OpenFileKind::labelFile));
-    EXPECT_EQ(entriesOf(dir.path), (std::vector<std::string>{"folder", "plain.txt"}));
+    EXPECT_EQ(entriesOf(dir.path), (std::vector<std::string>{"folder", "loop", "plain.txt"}));
     EXPECT_EQ(readFileBytes(dir / "plain.txt"), "kept");
 }
 

@@ -187,6 +187,20 @@ TEST_F(RedirectedRun, LabelFileThatIsTheUserFileLeavesItUntouched) {
     EXPECT_EQ(readFileBytes(folder / "data/USERS.DAT"), users);
 }
 
+TEST_F(RedirectedRun, ClosedStandardOutputNeverReachesTheFiles) {
+    std::string users = usersDat({LEE, ANA, LEE});
+    writeFileBytes(folder / "data/USERS.DAT", users);
+    options.prefix = {"sh", "-c", "exec \"$0\" >&-"};
+
+    ProgramRun result = run(answers("data", "labels.txt", "y"));
+
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(readFileBytes(folder / "data/USERS.DAT"), users);
+    EXPECT_EQ(readFileBytes(folder / "labels.txt"),
+              expectedLabel(LEE, true) + expectedLabel(ANA, true) + expectedLabel(LEE, true));
+}
+
 struct EndOfInputCase {
     std::string name;
     std::string input;
