@@ -15,7 +15,6 @@ namespace {
 
 constexpr std::string_view LINE_END = "\r\n";
 constexpr int HIGHEST_COLOUR = 31;
-constexpr unsigned char DEFAULT_ERASE = 127;
 
 // The terminal that shows the screen: standard output, or the controlling terminal when
 // only standard input is one; -1 when there is none.

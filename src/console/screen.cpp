@@ -12,10 +12,6 @@ std::size_t indexOf(const Screen& screen, int row, int column) {
            static_cast<std::size_t>(column - 1);
 }
 
-int lastTextRow(const Screen& screen) {
-    return screen.height - 1;
-}
-
 Cell currentBlank(const Screen& screen) {
     return Cell{' ', static_cast<std::uint8_t>(screen.foreground),
                 static_cast<std::uint8_t>(screen.background), true};
@@ -27,6 +23,10 @@ void blankRow(Screen& screen, int row) {
 }
 
 } // namespace
+
+int lastTextRow(const Screen& screen) {
+    return screen.height - 1;
+}
 
 Screen makeScreen(int width, int height, int cursorRow, int cursorColumn) {
     Screen screen{};

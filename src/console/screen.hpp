@@ -34,6 +34,9 @@ struct Screen {
 // Sizes below 1 column or 2 rows are taken as 1 by 2.
 Screen makeScreen(int width, int height, int cursorRow, int cursorColumn);
 
+// The last row of the text area, H - 1.
+int lastTextRow(const Screen& screen);
+
 Cell& cellAt(Screen& screen, int row, int column);
 const Cell& cellAt(const Screen& screen, int row, int column);
 

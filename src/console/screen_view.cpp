@@ -13,10 +13,6 @@ bool sameCell(const Cell& a, const Cell& b) {
            a.background == b.background;
 }
 
-int lastTextRow(const Screen& screen) {
-    return screen.height - 1;
-}
-
 // The terminal cursor stands at the model's cursor; a full row (column W + 1) shows it on
 // the last column.
 void appendModelCursor(std::string& out, const Screen& screen) {

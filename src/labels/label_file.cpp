@@ -158,14 +158,8 @@ void append(LabelFile& file, Bytes bytes) {
     }
 }
 
-// The decoded text of a counted field, read in place: the same bytes as
-// decodeCountedText gives, without making a copy for every label.
-Bytes decodedBytes(CountedText field) {
-    return field.subspan(1, std::min<std::size_t>(field[0], field.size() - 1));
-}
-
 Bytes postalCode(const UserRecord& record, bool wantZipPlus4) {
-    Bytes zip = decodedBytes(zipText(record));
+    Bytes zip = countedCharacters(zipText(record));
     return wantZipPlus4 ? zip : zip.first(std::min(zip.size(), ZIP_WITHOUT_PLUS4));
 }
 
@@ -223,11 +217,11 @@ LabelFile& createLabelFile(std::string_view labelFileName, const UserFile& userF
 
 void writeLabel(LabelFile& file, const UserRecord& record, bool wantZipPlus4) {
     append(file, LINE_END);
-    append(file, decodedBytes(line1Text(record)));
+    append(file, countedCharacters(line1Text(record)));
     append(file, LINE_END);
-    append(file, decodedBytes(line2Text(record)));
+    append(file, countedCharacters(line2Text(record)));
     append(file, LINE_END);
-    append(file, decodedBytes(line3Text(record)));
+    append(file, countedCharacters(line3Text(record)));
     append(file, ZIP_GAP);
     append(file, postalCode(record, wantZipPlus4));
     append(file, LINE_END);

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr unsigned char DEFAULT_ERASE = 127;
-
 // The keyboard terminal as it was found, while the program holds it in raw mode.
 struct HeldTerminal {
     int fd = -1;

@@ -10,6 +10,8 @@ bool enterRawMode(int fd);
 void leaveRawMode();
 
 // The terminal's erase character (VERASE); 127 when it has none.
+// The erase character of a terminal that names none (and of redirected input).
+constexpr unsigned char DEFAULT_ERASE = 127;
 unsigned char terminalEraseCharacter(int fd);
 
 // SIGTERM, SIGHUP, SIGTSTP noted for the next safe point; SIGINT and SIGQUIT ignored;

@@ -27,11 +27,14 @@ CountedText zipText(const UserRecord& record) {
 }
 
 std::string decodeCountedText(CountedText field) {
+    CountedText characters = countedCharacters(field);
+    return {characters.begin(), characters.end()};
+}
+
+CountedText countedCharacters(CountedText field) {
     if (field.empty()) {
         return {};
     }
     // A count beyond the field gives every character byte of it, never more.
-    std::size_t length = std::min<std::size_t>(field[0], field.size() - 1);
-    CountedText characters = field.subspan(1, length);
-    return {characters.begin(), characters.end()};
+    return field.subspan(1, std::min<std::size_t>(field[0], field.size() - 1));
 }

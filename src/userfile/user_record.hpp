@@ -31,3 +31,5 @@ CountedText zipText(const UserRecord& record);
 
 // The first min(count, size - 1) character bytes, unchanged; zero and control bytes kept.
 std::string decodeCountedText(CountedText field);
+// The same bytes, seen in place inside the field.
+CountedText countedCharacters(CountedText field);
