@@ -163,14 +163,8 @@ Bytes postalCode(const UserRecord& record, bool wantZipPlus4) {
     return wantZipPlus4 ? zip : zip.first(std::min(zip.size(), ZIP_WITHOUT_PLUS4));
 }
 
-} // namespace
-
-LabelFile& createLabelFile(std::string_view labelFileName, const UserFile& userFile) {
-    theFile.open = false;
-    theFile.fd = -1;
-    theFile.name = labelFileName;
-    theFile.waiting = 0;
-
+// The host path of the label file, after every check that needs no open file.
+HostName hostNameOfLabelFile(std::string_view labelFileName, const UserFile& userFile) {
     if (labelFileName.empty()) {
         raiseRunError(BAD_FILE_NAME_OR_NUMBER, ErrorPlace::labelFileName);
     }
@@ -187,7 +181,11 @@ LabelFile& createLabelFile(std::string_view labelFileName, const UserFile& userF
     if (reachesUserFile(userFile) && host.path == userFile.hostPath) {
         raiseRunError(FILE_ALREADY_OPEN, ErrorPlace::labelFileAlreadyOpen);
     }
+    return host;
+}
 
+// Opens the label file, creating it where it is missing, and empties it; its descriptor.
+int openEmptied(const HostName& host, const UserFile& userFile) {
     // Opened without truncation: another spelling, a link or a symbolic link may still
     // reach the user file, and that must be found before a byte of it is lost.
     OpenResult opened = hostOpen(host.path, O_WRONLY | O_CREAT);
@@ -208,8 +206,19 @@ LabelFile& createLabelFile(std::string_view labelFileName, const UserFile& userF
             abandonOpen(opened.fd, codeOfErrno(error, Moment::create), ErrorPlace::labelFileCreate);
         }
     }
+    return opened.fd;
+}
 
-    theFile.fd = opened.fd;
+} // namespace
+
+LabelFile& createLabelFile(std::string_view labelFileName, const UserFile& userFile) {
+    theFile.open = false;
+    theFile.fd = -1;
+    theFile.name = labelFileName;
+    theFile.waiting = 0;
+
+    HostName host = hostNameOfLabelFile(labelFileName, userFile);
+    theFile.fd = openEmptied(host, userFile);
     theFile.open = true;
     addOpenFile(OpenFileKind::labelFile, [] { closeLabelFile(theFile); });
     return theFile;
