@@ -39,7 +39,7 @@ pid_t spawnProgram(const std::string& binary, const SpawnOptions& options) {
     return child;
 }
 
-ProgramEnd waitForEnd(pid_t program, std::chrono::milliseconds timeout) {
+ProgramEnd waitForEnd(pid_t program, std::chrono::milliseconds timeout, bool killWhenLate) {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     int status = 0;
     bool ended = true;
@@ -53,6 +53,9 @@ ProgramEnd waitForEnd(pid_t program, std::chrono::milliseconds timeout) {
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             ended = false;
+            if (!killWhenLate) {
+                break;
+            }
             kill(program, SIGKILL);
             while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
             }

@@ -28,9 +28,9 @@ struct ProgramEnd {
     int signalNumber; // the ending signal, 0 otherwise
 };
 
-// Waits for the program to end; after `timeout` it is killed (SIGKILL) and reaped, and the
-// result tells that it had not ended.
-ProgramEnd waitForEnd(pid_t program, std::chrono::milliseconds timeout);
+// Waits for the program to end; after `timeout` the result tells that it had not ended, and
+// the program is killed (SIGKILL) and reaped unless `killWhenLate` is false.
+ProgramEnd waitForEnd(pid_t program, std::chrono::milliseconds timeout, bool killWhenLate = true);
 
 // Waits until the program has stopped (SIGSTOP or the like); false after `timeout`.
 bool waitUntilStopped(pid_t program, std::chrono::milliseconds timeout);

@@ -1,0 +1,471 @@
+// Signals from other processes while the whole program runs: SIGTERM and SIGHUP end it by
+// that signal with the terminal handed back and every label so far in the label file;
+// SIGINT, SIGQUIT and a stop with SIGTSTP and SIGCONT never end the label run; a standard
+// output whose reader went away loses nothing. On a real terminal (tmux) and with
+// redirected streams (a FIFO kept open, a pipe read at the test's pace).
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/dos_form.hpp"
+#include "support/file_bytes.hpp"
+#include "support/many_users.hpp"
+#include "support/named_case.hpp"
+#include "support/spawned_program.hpp"
+#include "support/temp_dir.hpp"
+#include "support/tmux.hpp"
+#include "support/transcript.hpp"
+#include "support/users_dat.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using transcript::answers;
+using transcript::dialogueUpToRun;
+using transcript::dots;
+
+const UserFields LEE{"Lee Sample", "X", "400 Harbor Road", "Lakeview OH", "44000-1234"};
+constexpr bool CUT_ZIP = false;
+const std::size_t LABEL_SIZE = expectedLabel(LEE, CUT_ZIP).size();
+
+// The dots of a whole run, then the summary; after a full row of dots the number does not
+// fit on it and starts the next.
+std::string dotsThenSummary(long labels) {
+    return dots(labels) + (labels > 0 && labels % 80 == 0 ? "\r\n" : "") +
+           transcript::summary(labels);
+}
+
+// Runs long enough to act on while the dots come: well under a second per 100,000 users
+// with redirected output, much longer on a terminal, where every dot updates the screen.
+constexpr long MANY_USERS = 200000;
+constexpr long SOME_USERS = 20000;
+
+// The user files are shared by every test here and only read.
+struct UserFiles {
+    TempDir folder;
+    std::string many;
+    std::string some;
+};
+
+UserFiles& userFiles() {
+    static UserFiles* files = [] {
+        auto* made = new UserFiles;
+        mkdir((made->folder / "many").c_str(), 0755);
+        mkdir((made->folder / "some").c_str(), 0755);
+        writeManyUsers(made->folder / "many/USERS.DAT", LEE, MANY_USERS);
+        writeManyUsers(made->folder / "some/USERS.DAT", LEE, SOME_USERS);
+        made->many = dosFormOf(made->folder / "many");
+        made->some = dosFormOf(made->folder / "some");
+        return made;
+    }();
+    return *files;
+}
+
+struct SignalCase {
+    std::string name;
+    int signalNumber;
+};
+
+void PrintTo(const SignalCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const SignalCase SIGTERM_CASE{"SIGTERM", SIGTERM};
+const SignalCase SIGHUP_CASE{"SIGHUP", SIGHUP};
+
+// The label file after a run that a signal ended: whole labels only, those of the dots.
+void expectWholeLabels(const std::string& path, long dotsShown) {
+    ASSERT_TRUE(fileExists(path)) << "no label file";
+    std::string kept = readFileBytes(path);
+    EXPECT_EQ(kept.size() % LABEL_SIZE, 0u) << "a label cut off: " << kept.size() << " bytes";
+    long labels = static_cast<long>(kept.size() / LABEL_SIZE);
+    EXPECT_EQ(kept, repeatedLabels(LEE, CUT_ZIP, labels)) << "not the labels";
+    EXPECT_GT(labels, 0);
+    EXPECT_LT(labels, MANY_USERS) << "the run was not stopped";
+    if (dotsShown >= 0) {
+        EXPECT_EQ(labels, dotsShown) << "labels in the file against dots shown";
+    }
+}
+
+int openForTest(const std::string& path, int flags) {
+    return open(path.c_str(), flags | O_CLOEXEC, 0644);
+}
+
+// Polls `path` until it holds `text` exactly; false after `timeout`.
+bool waitForFileBytes(const std::string& path, const std::string& text,
+                      std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (readFileBytes(path) == text) {
+            return true;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return false;
+}
+
+// True once the process shows as stopped; for a process that is not the test's child.
+bool waitUntilStoppedByState(pid_t process, std::chrono::milliseconds timeout = 10s) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    const std::string statPath = "/proc/" + std::to_string(process) + "/stat";
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::string stat = fileExists(statPath) ? readFileBytes(statPath) : "";
+        std::size_t nameEnd = stat.rfind(") ");
+        if (nameEnd != std::string::npos && nameEnd + 2 < stat.size() && stat[nameEnd + 2] == 'T') {
+            return true;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return false;
+}
+
+// ---- Redirected streams ----
+
+struct RedirectedSignals : testing::Test {
+    TempDir folder;
+    SpawnOptions options;
+
+    void SetUp() override {
+        ASSERT_EQ(mkdir((folder / "data").c_str(), 0755), 0);
+        options.workDir = folder.path;
+    }
+
+    void TearDown() override {
+        for (int fd : {options.inputFd, options.outputFd}) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+    }
+
+    // Answers from a file; the output into a pipe whose reading end is returned.
+    int startLabelRun(const std::string& userDirectory) {
+        writeFileBytes(folder / "answers", answers(userDirectory, "labels.txt", "n"));
+        options.inputFd = openForTest(folder / "answers", O_RDONLY);
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) {
+            return -1;
+        }
+        options.outputFd = ends[1];
+        program = spawnProgram(TAGSMITH_BINARY, options);
+        close(ends[1]);
+        options.outputFd = -1;
+        return ends[0];
+    }
+
+    pid_t program = -1;
+};
+
+class SignalAtAPrompt : public RedirectedSignals, public testing::WithParamInterface<SignalCase> {};
+
+TEST_P(SignalAtAPrompt, EndsByTheSignalWithNothingWritten) {
+    ASSERT_EQ(mkfifo((folder / "keys").c_str(), 0600), 0);
+    // Opened for reading and writing, so that the input never ends while the test holds it.
+    options.inputFd = openForTest(folder / "keys", O_RDWR);
+    options.outputFd = openForTest(folder / "output", O_WRONLY | O_CREAT | O_TRUNC);
+    ASSERT_GE(options.inputFd, 0);
+    ASSERT_GE(options.outputFd, 0);
+    program = spawnProgram(TAGSMITH_BINARY, options);
+    ASSERT_EQ(write(options.inputFd, "data\r\n", 6), 6);
+    const std::string atSecondPrompt =
+        transcript::BANNER + transcript::ASK_DIRECTORY + "data\r\n" + transcript::ASK_LABEL_FILE;
+    bool waiting = waitForFileBytes(folder / "output", atSecondPrompt, 10s);
+
+    kill(program, GetParam().signalNumber);
+    ProgramEnd end = waitForEnd(program, 10s);
+
+    ASSERT_TRUE(waiting) << "never reached the second prompt: [" << readFileBytes(folder / "output")
+                         << "]";
+    ASSERT_TRUE(end.ended) << "still running after the signal";
+    EXPECT_EQ(end.signalNumber, GetParam().signalNumber) << "exit code " << end.exitCode;
+    EXPECT_EQ(readFileBytes(folder / "output"), atSecondPrompt);
+    EXPECT_FALSE(fileExists(folder / "data/USERS.DAT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Redirected, SignalAtAPrompt, testing::Values(SIGTERM_CASE, SIGHUP_CASE),
+                         CaseName());
+
+class SignalDuringTheDots : public RedirectedSignals,
+                            public testing::WithParamInterface<SignalCase> {};
+
+TEST_P(SignalDuringTheDots, EndsByTheSignalWithTheLabelsOfTheDots) {
+    const std::string& users = userFiles().many;
+    int output = startLabelRun(users);
+    ASSERT_GE(output, 0);
+    PipeReader reader(output);
+    reader.readSlowly(true);
+    const std::string dialogue = dialogueUpToRun(users, "labels.txt", "n");
+    bool dotsCame = reader.waitForBytes(dialogue.size() + 2000, 20s);
+
+    kill(program, GetParam().signalNumber);
+    reader.readSlowly(false);
+    ProgramEnd end = waitForEnd(program, 20s);
+    std::string shown = reader.finish();
+
+    ASSERT_TRUE(dotsCame) << "no dots came";
+    ASSERT_TRUE(end.ended) << "still running after the signal";
+    EXPECT_EQ(end.signalNumber, GetParam().signalNumber) << "exit code " << end.exitCode;
+    long dotsShown = transcript::dotsShown(shown);
+    EXPECT_EQ(shown, dialogue + dots(dotsShown)) << "more than the dots after the dialogue";
+    expectWholeLabels(folder / "labels.txt", dotsShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Redirected, SignalDuringTheDots,
+                         testing::Values(SIGTERM_CASE, SIGHUP_CASE), CaseName());
+
+// Nobody reads the output: the program waits in the write of a dot when the signal comes.
+TEST_F(RedirectedSignals, TerminationWhileTheOutputIsStuckStillEndsTheRun) {
+    int output = startLabelRun(userFiles().many);
+    ASSERT_GE(output, 0);
+    int capacity = fcntl(output, F_GETPIPE_SZ);
+    int waiting = 0;
+    auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (waiting < capacity && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+        ioctl(output, FIONREAD, &waiting);
+    }
+    ASSERT_EQ(waiting, capacity) << "the output never filled the pipe";
+    std::this_thread::sleep_for(100ms);
+
+    kill(program, SIGTERM);
+    ProgramEnd end = waitForEnd(program, 3s, false);
+    // Whatever happened, the output is read now, so that a late end still shows.
+    PipeReader reader(output);
+    ProgramEnd lateEnd = end.ended ? end : waitForEnd(program, 20s);
+    std::string shown = reader.finish();
+
+    EXPECT_TRUE(end.ended) << "SIGTERM did not end the run while its output was stuck"
+                           << (lateEnd.ended ? "; it ended once the output was read" : "");
+    ASSERT_TRUE(lateEnd.ended) << "still running";
+    EXPECT_EQ(lateEnd.signalNumber, SIGTERM) << "exit code " << lateEnd.exitCode;
+    // The dot being written may be lost with the output; its label is not.
+    long dotsShown = transcript::dotsShown(shown);
+    std::string kept = readFileBytes(folder / "labels.txt");
+    EXPECT_EQ(kept.size() % LABEL_SIZE, 0u) << "a label cut off";
+    long labels = static_cast<long>(kept.size() / LABEL_SIZE);
+    EXPECT_EQ(kept, repeatedLabels(LEE, CUT_ZIP, labels));
+    EXPECT_GE(labels, dotsShown);
+    EXPECT_LE(labels, dotsShown + 1);
+}
+
+struct HarmlessCase {
+    std::string name;
+    int signalNumber;
+    bool stops; // the program stops until SIGCONT
+};
+
+void PrintTo(const HarmlessCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class HarmlessSignal : public RedirectedSignals,
+                       public testing::WithParamInterface<HarmlessCase> {};
+
+TEST_P(HarmlessSignal, LabelRunCompletesWithTheFullCount) {
+    const std::string& users = userFiles().many;
+    int output = startLabelRun(users);
+    ASSERT_GE(output, 0);
+    PipeReader reader(output);
+    reader.readSlowly(true);
+    const std::string dialogue = dialogueUpToRun(users, "labels.txt", "n");
+    bool dotsCame = reader.waitForBytes(dialogue.size() + 1000, 20s);
+
+    kill(program, GetParam().signalNumber);
+    bool stopped = GetParam().stops && waitUntilStopped(program, 10s);
+    if (stopped) {
+        std::this_thread::sleep_for(200ms);
+        kill(program, SIGCONT);
+    }
+    reader.readSlowly(false);
+    ProgramEnd end = waitForEnd(program, 60s);
+    std::string shown = reader.finish();
+
+    ASSERT_TRUE(dotsCame) << "no dots came";
+    EXPECT_EQ(stopped, GetParam().stops) << "SIGTSTP did not stop the program";
+    ASSERT_TRUE(end.ended) << "still running";
+    EXPECT_EQ(end.exitCode, 0) << "ended by signal " << end.signalNumber;
+    EXPECT_EQ(shown, dialogue + dotsThenSummary(MANY_USERS));
+    EXPECT_EQ(readFileBytes(folder / "labels.txt"), repeatedLabels(LEE, CUT_ZIP, MANY_USERS));
+}
+
+INSTANTIATE_TEST_SUITE_P(Redirected, HarmlessSignal,
+                         testing::Values(HarmlessCase{"SIGINT", SIGINT, false},
+                                         HarmlessCase{"SIGQUIT", SIGQUIT, false},
+                                         HarmlessCase{"SIGTSTP_then_SIGCONT", SIGTSTP, true}),
+                         CaseName());
+
+TEST_F(RedirectedSignals, OutputWhoseReaderWentAwayLosesNoLabel) {
+    int output = startLabelRun(userFiles().many);
+    ASSERT_GE(output, 0);
+    PipeReader reader(output);
+    reader.readSlowly(true);
+    bool dotsCame =
+        reader.waitForBytes(dialogueUpToRun(userFiles().many, "labels.txt", "n").size() + 100, 20s);
+
+    reader.closeEarly(); // every later write of the program meets a broken pipe
+    ProgramEnd end = waitForEnd(program, 60s);
+
+    ASSERT_TRUE(dotsCame) << "no dots came";
+    ASSERT_TRUE(end.ended) << "still running";
+    EXPECT_EQ(end.exitCode, 0) << "ended by signal " << end.signalNumber;
+    EXPECT_EQ(readFileBytes(folder / "labels.txt"), repeatedLabels(LEE, CUT_ZIP, MANY_USERS));
+}
+
+TEST_F(RedirectedSignals, OutputGoneBeforeTheStartLosesNoLabel) {
+    writeFileBytes(folder / "answers", answers(userFiles().some, "labels.txt", "n"));
+    options.inputFd = openForTest(folder / "answers", O_RDONLY);
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    close(ends[0]);
+    options.outputFd = ends[1];
+
+    program = spawnProgram(TAGSMITH_BINARY, options);
+    ProgramEnd end = waitForEnd(program, 60s);
+
+    ASSERT_TRUE(end.ended) << "still running";
+    EXPECT_EQ(end.exitCode, 0) << "ended by signal " << end.signalNumber;
+    EXPECT_EQ(readFileBytes(folder / "labels.txt"), repeatedLabels(LEE, CUT_ZIP, SOME_USERS));
+}
+
+// ---- A real terminal ----
+
+struct TerminalSignals : testing::Test {
+    TempDir folder;
+
+    void SetUp() override {
+        if (!tmuxAvailable()) {
+            GTEST_SKIP() << "tmux is not installed";
+        }
+        ASSERT_EQ(mkdir((folder / "data").c_str(), 0755), 0);
+    }
+
+    // The program in `folder` under its own process id (written to "pid"), with the
+    // terminal's name and its settings before and after it.
+    std::string command() const {
+        return "cd '" + folder.path + "' && tty > tty.name && stty -g > stty.before && " +
+               "sh -c 'echo $$ > pid; exec \"$0\"' '" + TAGSMITH_BINARY +
+               "'; status=$?; stty -g > stty.after; (exit $status)";
+    }
+
+    pid_t programId() const {
+        std::string text;
+        auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (fileExists(folder / "pid")) {
+                text = readFileBytes(folder / "pid");
+                if (!text.empty() && text.back() == '\n') {
+                    return static_cast<pid_t>(std::atol(text.c_str()));
+                }
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return -1;
+    }
+
+    // The settings of the terminal as another program finds it now.
+    std::string settingsNow() const {
+        std::string tty = readFileBytes(folder / "tty.name");
+        tty.erase(tty.find_last_not_of('\n') + 1);
+        std::string command = "stty -g < " + tty + " > '" + folder / "stty.now" + "'";
+        if (std::system(command.c_str()) != 0) {
+            return "stty failed";
+        }
+        return readFileBytes(folder / "stty.now");
+    }
+
+    void answerAll(const TmuxSession& session, const std::string& userDirectory) {
+        for (const std::string& answer :
+             {userDirectory, std::string("labels.txt"), std::string("n")}) {
+            sendText(session, answer);
+            sendKeys(session, {"Enter"});
+        }
+    }
+
+    void expectTerminalRestored(const TmuxSession& session) {
+        EXPECT_EQ(readFileBytes(folder / "stty.before"), readFileBytes(folder / "stty.after"));
+        EXPECT_TRUE(paneCursor(session).visible) << "the cursor was left hidden";
+    }
+};
+
+class TerminalSignalAtAPrompt : public TerminalSignals,
+                                public testing::WithParamInterface<SignalCase> {};
+
+TEST_P(TerminalSignalAtAPrompt, HandsTheTerminalBackAndEndsByTheSignal) {
+    TmuxSession session(command(), 80, 25);
+    ASSERT_TRUE(waitForText(session, "Path to USERS.DAT"));
+    sendText(session, "dat");
+    ASSERT_TRUE(waitForText(session, ": dat"));
+    pid_t program = programId();
+    ASSERT_GT(program, 0);
+
+    kill(program, GetParam().signalNumber);
+
+    ASSERT_TRUE(waitForExit(session));
+    EXPECT_EQ(exitStatus(session), 128 + GetParam().signalNumber);
+    expectTerminalRestored(session);
+    EXPECT_FALSE(fileExists(folder / "data/USERS.DAT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, TerminalSignalAtAPrompt,
+                         testing::Values(SIGTERM_CASE, SIGHUP_CASE), CaseName());
+
+class TerminalSignalDuringTheDots : public TerminalSignals,
+                                    public testing::WithParamInterface<SignalCase> {};
+
+TEST_P(TerminalSignalDuringTheDots, HandsTheTerminalBackWithWholeLabels) {
+    TmuxSession session(command(), 80, 25);
+    ASSERT_TRUE(waitForText(session, "Path to USERS.DAT"));
+    answerAll(session, userFiles().many);
+    ASSERT_TRUE(waitForText(session, "........", 20s));
+    pid_t program = programId();
+    ASSERT_GT(program, 0);
+
+    kill(program, GetParam().signalNumber);
+
+    ASSERT_TRUE(waitForExit(session, 20s));
+    EXPECT_EQ(exitStatus(session), 128 + GetParam().signalNumber);
+    expectTerminalRestored(session);
+    expectWholeLabels(folder / "labels.txt", -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, TerminalSignalDuringTheDots,
+                         testing::Values(SIGTERM_CASE, SIGHUP_CASE), CaseName());
+
+TEST_F(TerminalSignals, InterruptQuitAndAStopNeverEndTheLabelRun) {
+    TmuxSession session(command(), 80, 25);
+    ASSERT_TRUE(waitForText(session, "Path to USERS.DAT"));
+    answerAll(session, userFiles().some);
+    ASSERT_TRUE(waitForText(session, "........", 20s));
+    pid_t program = programId();
+    ASSERT_GT(program, 0);
+    const std::string rawMode = settingsNow();
+
+    kill(program, SIGINT);
+    kill(program, SIGQUIT);
+    kill(program, SIGTSTP);
+    ASSERT_TRUE(waitUntilStoppedByState(program));
+    // While it is stopped the terminal is as it was found; afterwards raw mode again.
+    EXPECT_EQ(settingsNow(), readFileBytes(folder / "stty.before"));
+    EXPECT_TRUE(paneCursor(session).visible);
+    kill(program, SIGCONT);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(settingsNow(), rawMode);
+
+    ASSERT_TRUE(waitForExit(session, 120s));
+    EXPECT_EQ(exitStatus(session), 0);
+    EXPECT_TRUE(waitForText(session, " 20000 Records processed!"));
+    expectTerminalRestored(session);
+    EXPECT_EQ(readFileBytes(folder / "labels.txt"), repeatedLabels(LEE, CUT_ZIP, SOME_USERS));
+}
+
+} // namespace
