@@ -48,27 +48,26 @@ std::string dotsThenSummary(long labels) {
 // Runs long enough to act on while the dots come: well under a second per 100,000 users
 // with redirected output, much longer on a terminal, where every dot updates the screen.
 constexpr long MANY_USERS = 200000;
-constexpr long SOME_USERS = 20000;
+constexpr long SOME_USERS = 50000;
 
-// The user files are shared by every test here and only read.
-struct UserFiles {
+// A USERS.DAT of `count` users, made once for every test here that asks for it (they only
+// read it); the DOS name of its folder.
+struct SharedUsers {
     TempDir folder;
-    std::string many;
-    std::string some;
+    std::string directory;
+    explicit SharedUsers(long count) : directory(dosFormOf(folder.path)) {
+        writeManyUsers(folder / "USERS.DAT", LEE, count);
+    }
 };
 
-UserFiles& userFiles() {
-    static UserFiles* files = [] {
-        auto* made = new UserFiles;
-        mkdir((made->folder / "many").c_str(), 0755);
-        mkdir((made->folder / "some").c_str(), 0755);
-        writeManyUsers(made->folder / "many/USERS.DAT", LEE, MANY_USERS);
-        writeManyUsers(made->folder / "some/USERS.DAT", LEE, SOME_USERS);
-        made->many = dosFormOf(made->folder / "many");
-        made->some = dosFormOf(made->folder / "some");
-        return made;
-    }();
-    return *files;
+const std::string& manyUsers() {
+    static const SharedUsers users(MANY_USERS);
+    return users.directory;
+}
+
+const std::string& someUsers() {
+    static const SharedUsers users(SOME_USERS);
+    return users.directory;
 }
 
 struct SignalCase {
@@ -199,7 +198,7 @@ class SignalDuringTheDots : public RedirectedSignals,
                             public testing::WithParamInterface<SignalCase> {};
 
 TEST_P(SignalDuringTheDots, EndsByTheSignalWithTheLabelsOfTheDots) {
-    const std::string& users = userFiles().many;
+    const std::string& users = manyUsers();
     int output = startLabelRun(users);
     ASSERT_GE(output, 0);
     PipeReader reader(output);
@@ -225,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Redirected, SignalDuringTheDots,
 
 // Nobody reads the output: the program waits in the write of a dot when the signal comes.
 TEST_F(RedirectedSignals, TerminationWhileTheOutputIsStuckStillEndsTheRun) {
-    int output = startLabelRun(userFiles().many);
+    int output = startLabelRun(manyUsers());
     ASSERT_GE(output, 0);
     int capacity = fcntl(output, F_GETPIPE_SZ);
     int waiting = 0;
@@ -272,7 +271,7 @@ class HarmlessSignal : public RedirectedSignals,
                        public testing::WithParamInterface<HarmlessCase> {};
 
 TEST_P(HarmlessSignal, LabelRunCompletesWithTheFullCount) {
-    const std::string& users = userFiles().many;
+    const std::string& users = manyUsers();
     int output = startLabelRun(users);
     ASSERT_GE(output, 0);
     PipeReader reader(output);
@@ -305,12 +304,12 @@ INSTANTIATE_TEST_SUITE_P(Redirected, HarmlessSignal,
                          CaseName());
 
 TEST_F(RedirectedSignals, OutputWhoseReaderWentAwayLosesNoLabel) {
-    int output = startLabelRun(userFiles().many);
+    int output = startLabelRun(manyUsers());
     ASSERT_GE(output, 0);
     PipeReader reader(output);
     reader.readSlowly(true);
     bool dotsCame =
-        reader.waitForBytes(dialogueUpToRun(userFiles().many, "labels.txt", "n").size() + 100, 20s);
+        reader.waitForBytes(dialogueUpToRun(manyUsers(), "labels.txt", "n").size() + 100, 20s);
 
     reader.closeEarly(); // every later write of the program meets a broken pipe
     ProgramEnd end = waitForEnd(program, 60s);
@@ -322,7 +321,7 @@ TEST_F(RedirectedSignals, OutputWhoseReaderWentAwayLosesNoLabel) {
 }
 
 TEST_F(RedirectedSignals, OutputGoneBeforeTheStartLosesNoLabel) {
-    writeFileBytes(folder / "answers", answers(userFiles().some, "labels.txt", "n"));
+    writeFileBytes(folder / "answers", answers(someUsers(), "labels.txt", "n"));
     options.inputFd = openForTest(folder / "answers", O_RDONLY);
     int ends[2];
     ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
@@ -383,6 +382,17 @@ struct TerminalSignals : testing::Test {
         return readFileBytes(folder / "stty.now");
     }
 
+    bool waitForSettings(const std::string& wanted) const {
+        auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (settingsNow() == wanted) {
+                return true;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
     void answerAll(const TmuxSession& session, const std::string& userDirectory) {
         for (const std::string& answer :
              {userDirectory, std::string("labels.txt"), std::string("n")}) {
@@ -425,7 +435,7 @@ class TerminalSignalDuringTheDots : public TerminalSignals,
 TEST_P(TerminalSignalDuringTheDots, HandsTheTerminalBackWithWholeLabels) {
     TmuxSession session(command(), 80, 25);
     ASSERT_TRUE(waitForText(session, "Path to USERS.DAT"));
-    answerAll(session, userFiles().many);
+    answerAll(session, manyUsers());
     ASSERT_TRUE(waitForText(session, "........", 20s));
     pid_t program = programId();
     ASSERT_GT(program, 0);
@@ -444,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(Terminal, TerminalSignalDuringTheDots,
 TEST_F(TerminalSignals, InterruptQuitAndAStopNeverEndTheLabelRun) {
     TmuxSession session(command(), 80, 25);
     ASSERT_TRUE(waitForText(session, "Path to USERS.DAT"));
-    answerAll(session, userFiles().some);
+    answerAll(session, someUsers());
     ASSERT_TRUE(waitForText(session, "........", 20s));
     pid_t program = programId();
     ASSERT_GT(program, 0);
@@ -458,12 +468,11 @@ TEST_F(TerminalSignals, InterruptQuitAndAStopNeverEndTheLabelRun) {
     EXPECT_EQ(settingsNow(), readFileBytes(folder / "stty.before"));
     EXPECT_TRUE(paneCursor(session).visible);
     kill(program, SIGCONT);
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(settingsNow(), rawMode);
+    EXPECT_TRUE(waitForSettings(rawMode)) << "raw mode did not come back";
 
     ASSERT_TRUE(waitForExit(session, 120s));
     EXPECT_EQ(exitStatus(session), 0);
-    EXPECT_TRUE(waitForText(session, " 20000 Records processed!"));
+    EXPECT_TRUE(waitForText(session, " 50000 Records processed!"));
     expectTerminalRestored(session);
     EXPECT_EQ(readFileBytes(folder / "labels.txt"), repeatedLabels(LEE, CUT_ZIP, SOME_USERS));
 }
