@@ -61,21 +61,28 @@ CursorPosition findCursor(Console& console, int screenFd) {
 }
 
 void beginOperation(Console& console) {
-    checkPendingSignals();
     if (console.hasScreen) {
         settleStartScroll(console.screen);
     }
 }
 
-// The terminal shows the model before the operation returns; a stop or the end hands the
-// terminal back with the cursor where the model has it.
-void finishOperation(Console& console) {
+// The terminal shows the model; a stop or the end hands the terminal back with the cursor
+// where the model has it.
+void showOnTerminal(Console& console) {
     if (!console.hasScreen || console.view.fd < 0) {
         return;
     }
     showScreen(console.view, console.screen);
     setTerminalHandover(console.view.fd, leavingSequences(console.view, console.screen),
                         returningSequences(console.view, console.screen));
+}
+
+// Every operation has reached the terminal before it returns. Its end is a safe point for
+// the signals: after, not before, so that a dot is shown for every label already handed to
+// the label file when SIGTERM ends the run.
+void finishOperation(Console& console) {
+    showOnTerminal(console);
+    checkPendingSignals();
 }
 
 void streamLineEnd(Console& console, std::string& bytes) {
@@ -131,7 +138,8 @@ Console startConsole() {
     CursorPosition cursor = findCursor(console, screenFd);
     console.screen = makeScreen(size.width, size.height, cursor.row, cursor.column);
     console.view = makeScreenView(screenFd, console.screen);
-    finishOperation(console);
+    // No signal is acted on here: the program entry is not yet ready to end the run.
+    showOnTerminal(console);
     return console;
 }
 

@@ -11,6 +11,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "platform/tty.hpp"
+
 namespace {
 
 constexpr int DEFAULT_WIDTH = 80;
@@ -155,7 +157,7 @@ bool localeUsesUtf8() {
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
+        if (written < 0 && errno == EINTR && !isTerminationPending()) {
             continue;
         }
         if (written <= 0) {

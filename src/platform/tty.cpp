@@ -127,6 +127,10 @@ void setTerminalHandover(int screenFd, std::string leaving, std::string returnin
     handover = Handover{screenFd, std::move(leaving), std::move(returning)};
 }
 
+bool isTerminationPending() {
+    return terminationSignal != 0;
+}
+
 void checkPendingSignals() {
     if (terminationSignal != 0) {
         int signalNumber = terminationSignal;

@@ -25,3 +25,7 @@ void setTerminalHandover(int screenFd, std::string leaving, std::string returnin
 // The safe point: a SIGTSTP suspends the program (terminal handed back, then taken again);
 // a SIGTERM or SIGHUP throws TerminationSignal.
 void checkPendingSignals();
+
+// Whether a SIGTERM or SIGHUP waits for the next safe point: a write that blocks (an
+// output nobody reads) gives up on it, so that the run can still end.
+bool isTerminationPending();
