@@ -20,9 +20,13 @@ void addOpenFile(OpenFileKind kind, std::function<void()> close) {
     entryOf(kind) = std::move(close);
 }
 
-void removeOpenFile(OpenFileKind kind) { entryOf(kind) = nullptr; }
+void removeOpenFile(OpenFileKind kind) {
+    entryOf(kind) = nullptr;
+}
 
-bool isFileOpen(OpenFileKind kind) { return static_cast<bool>(entryOf(kind)); }
+bool isFileOpen(OpenFileKind kind) {
+    return static_cast<bool>(entryOf(kind));
+}
 
 void closeEveryOpenFile() {
     for (std::function<void()>& entry : openFiles) {

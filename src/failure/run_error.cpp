@@ -64,4 +64,6 @@ std::string_view runErrorMessage(int code) {
     return "Unprintable error";
 }
 
-void raiseRunError(int code, ErrorPlace place) { throw RunError{code, place}; }
+void raiseRunError(int code, ErrorPlace place) {
+    throw RunError{code, place};
+}

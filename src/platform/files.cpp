@@ -64,4 +64,6 @@ int hostIdentity(int fd, FileIdentity& identity) {
     return 0;
 }
 
-int hostTruncate(int fd) { return ::ftruncate(fd, 0) < 0 ? errno : 0; }
+int hostTruncate(int fd) {
+    return ::ftruncate(fd, 0) < 0 ? errno : 0;
+}
