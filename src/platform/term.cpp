@@ -154,10 +154,23 @@ bool localeUsesUtf8() {
     return utf8;
 }
 
+namespace {
+
+bool isWritableNow(int fd) {
+    pollfd output{fd, POLLOUT, 0};
+    return poll(&output, 1, 0) == 1 && (output.revents & POLLOUT) != 0;
+}
+
+} // namespace
+
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR && !isTerminationPending()) {
+        if (written < 0 && errno == EINTR) {
+            // Once the run is to end, a write goes on only where it would not block.
+            if (isTerminationPending() && !isWritableNow(fd)) {
+                return false;
+            }
             continue;
         }
         if (written <= 0) {

@@ -29,8 +29,8 @@ void appendCursorShape(std::string& out, int shape);
 // was.
 bool localeUsesUtf8();
 
-// Writes all of `bytes`, going on after interruptions; false when a write failed or was
-// interrupted by a signal that ends the run.
+// Writes all of `bytes`, going on after interruptions; false when a write failed, or was
+// interrupted by a signal that ends the run while the output would block.
 bool writeAll(int fd, std::string_view bytes);
 
 struct TerminalSize {
