@@ -156,9 +156,14 @@ bool localeUsesUtf8() {
 
 namespace {
 
-bool isWritableNow(int fd) {
+// How long a write may still wait for its reader once the run is to end: long enough for
+// a reader that is merely slow, short enough that an output nobody reads cannot hold the
+// run.
+constexpr int LAST_WRITE_WAIT_MS = 500;
+
+bool becomesWritable(int fd) {
     pollfd output{fd, POLLOUT, 0};
-    return poll(&output, 1, 0) == 1 && (output.revents & POLLOUT) != 0;
+    return poll(&output, 1, LAST_WRITE_WAIT_MS) == 1 && (output.revents & POLLOUT) != 0;
 }
 
 } // namespace
@@ -167,8 +172,8 @@ bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t written = write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) {
-            // Once the run is to end, a write goes on only where it would not block.
-            if (isTerminationPending() && !isWritableNow(fd)) {
+            // Once the run is to end, a write goes on only where its reader takes it.
+            if (isTerminationPending() && !becomesWritable(fd)) {
                 return false;
             }
             continue;

@@ -30,7 +30,7 @@ void appendCursorShape(std::string& out, int shape);
 bool localeUsesUtf8();
 
 // Writes all of `bytes`, going on after interruptions; false when a write failed, or was
-// interrupted by a signal that ends the run while the output would block.
+// interrupted by a signal that ends the run while nobody took the output.
 bool writeAll(int fd, std::string_view bytes);
 
 struct TerminalSize {
