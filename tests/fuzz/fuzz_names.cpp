@@ -279,7 +279,13 @@ void checkLabelFile(std::string_view name, DeviceName device, const HostName& ho
             tryLabelFile(name, labelDeviceCode(device), nullptr);
         }
     } else if (host.failure == 0 && lies(host.path, sandbox.path)) {
-        int expected = sameFile(host.path, sandbox.userFile) ? FILE_ALREADY_OPEN : 0;
+        // A name with no last part (ending in a separator) names a folder, never a file.
+        int expected = 0;
+        if (host.directory == host.path) {
+            expected = isDirectory(host.path) ? PATH_FILE_ACCESS_ERROR : PATH_NOT_FOUND;
+        } else if (sameFile(host.path, sandbox.userFile)) {
+            expected = FILE_ALREADY_OPEN;
+        }
         tryLabelFile(name, expected, &host);
     }
 }
