@@ -8,14 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/command_line.hpp"
+
 pid_t spawnProgram(const std::string& binary, const SpawnOptions& options) {
     std::vector<std::string> words = options.prefix;
     words.push_back(binary);
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argvOf(words);
     pid_t child = fork();
     if (child < 0) {
         throw std::runtime_error("fork failed");
