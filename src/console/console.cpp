@@ -73,8 +73,7 @@ void showOnTerminal(Console& console) {
         return;
     }
     showScreen(console.view, console.screen);
-    setTerminalHandover(console.view.fd, leavingSequences(console.view, console.screen),
-                        returningSequences(console.view, console.screen));
+    noteTerminalState(terminalState(console.view, console.screen));
 }
 
 // Every operation has reached the terminal before it returns. Its end is a safe point for
@@ -146,8 +145,8 @@ Console startConsole() {
 void endConsole(Console& console) {
     int screenFd = console.view.fd;
     if (screenFd >= 0) {
-        writeAll(screenFd, leavingSequences(console.view, console.screen));
-        setTerminalHandover(-1, {}, {});
+        writeAll(screenFd, controlBytes(leavingText(terminalState(console.view, console.screen))));
+        noteTerminalState(NO_TERMINAL);
         console.view.fd = -1;
         if (screenFd != STDOUT_FILENO) {
             close(screenFd);

@@ -6,10 +6,41 @@
 namespace {
 
 constexpr int FUNCTION_KEY_FIELD = 8;
+constexpr ChangedColumns NO_COLUMNS{1, 0};
+
+int textRows(const Screen& screen) {
+    return screen.height - 1;
+}
+
+int slotOf(const Screen& screen, int row) {
+    if (row == screen.height) {
+        return textRows(screen);
+    }
+    return (screen.topSlot + row - 1) % textRows(screen);
+}
 
 std::size_t indexOf(const Screen& screen, int row, int column) {
-    return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(screen.width) +
+    return static_cast<std::size_t>(slotOf(screen, row)) * static_cast<std::size_t>(screen.width) +
            static_cast<std::size_t>(column - 1);
+}
+
+void noTextRowChanged(Screen& screen) {
+    screen.changedTop = screen.height;
+    screen.changedBottom = 0;
+}
+
+void markChanged(Screen& screen, int row, int firstColumn, int lastColumn) {
+    ChangedColumns& columns = screen.changed[static_cast<std::size_t>(slotOf(screen, row))];
+    if (columns.first > columns.last) {
+        columns = {firstColumn, lastColumn};
+    } else {
+        columns.first = std::min(columns.first, firstColumn);
+        columns.last = std::max(columns.last, lastColumn);
+    }
+    if (row < screen.height) {
+        screen.changedTop = std::min(screen.changedTop, row);
+        screen.changedBottom = std::max(screen.changedBottom, row);
+    }
 }
 
 Cell currentBlank(const Screen& screen) {
@@ -35,6 +66,8 @@ Screen makeScreen(int width, int height, int cursorRow, int cursorColumn) {
     screen.cells.assign(static_cast<std::size_t>(screen.width) *
                             static_cast<std::size_t>(screen.height),
                         Cell{' ', 7, 0, false});
+    screen.changed.assign(static_cast<std::size_t>(screen.height), NO_COLUMNS);
+    noTextRowChanged(screen);
     screen.foreground = 7;
     screen.background = 0;
     screen.scrollAtFirstOperation = cursorRow >= screen.height;
@@ -48,6 +81,18 @@ Cell& cellAt(Screen& screen, int row, int column) {
 
 const Cell& cellAt(const Screen& screen, int row, int column) {
     return screen.cells[indexOf(screen, row, column)];
+}
+
+ChangedColumns changedColumns(const Screen& screen, int row) {
+    return screen.changed[static_cast<std::size_t>(slotOf(screen, row))];
+}
+
+void forgetChanges(Screen& screen) {
+    for (int row = screen.changedTop; row <= screen.changedBottom; ++row) {
+        screen.changed[static_cast<std::size_t>(slotOf(screen, row))] = NO_COLUMNS;
+    }
+    screen.changed[static_cast<std::size_t>(slotOf(screen, screen.height))] = NO_COLUMNS;
+    noTextRowChanged(screen);
 }
 
 void settleStartScroll(Screen& screen) {
@@ -65,6 +110,7 @@ void placeText(Screen& screen, std::string_view text) {
         Cell cell = currentBlank(screen);
         cell.character = static_cast<unsigned char>(character);
         cellAt(screen, screen.row, screen.column) = cell;
+        markChanged(screen, screen.row, screen.column, screen.column);
         ++screen.column;
     }
 }
@@ -78,19 +124,31 @@ void endLine(Screen& screen) {
     }
 }
 
+// The top row's slot becomes the new last row: the cells stay where they are. What was
+// written there scrolled away unseen; the view follows the scroll with the terminal's own.
 void scrollTextArea(Screen& screen) {
-    auto textStart = screen.cells.begin();
-    auto textEnd = textStart + static_cast<std::ptrdiff_t>(indexOf(screen, lastTextRow(screen), 1));
-    std::copy(textStart + screen.width, textEnd + screen.width, textStart);
+    int reused = screen.topSlot;
+    screen.topSlot = (screen.topSlot + 1) % textRows(screen);
     blankRow(screen, lastTextRow(screen));
+    screen.changed[static_cast<std::size_t>(reused)] = NO_COLUMNS;
+    screen.changedTop = std::max(1, screen.changedTop - 1);
+    screen.changedBottom = std::min(screen.changedBottom, lastTextRow(screen)) - 1;
+    if (screen.changedBottom < screen.changedTop) {
+        noTextRowChanged(screen);
+    }
     ++screen.scrolls;
 }
 
+// The view follows a clear with the terminal's clear: only the function-key line is left
+// to draw.
 void clearCells(Screen& screen) {
-    for (int row = 1; row <= lastTextRow(screen); ++row) {
+    for (int row = 1; row <= screen.height; ++row) {
         blankRow(screen, row);
     }
-    drawBottomRow(screen);
+    forgetChanges(screen);
+    if (screen.functionKeyLine) {
+        drawBottomRow(screen);
+    }
     screen.row = 1;
     screen.column = 1;
     ++screen.clears;
@@ -98,6 +156,7 @@ void clearCells(Screen& screen) {
 
 void drawBottomRow(Screen& screen) {
     blankRow(screen, screen.height);
+    markChanged(screen, screen.height, 1, screen.width);
     if (!screen.functionKeyLine) {
         return;
     }

@@ -1,7 +1,9 @@
 #pragma once
 // The screen model: W by H cells, each a byte with its colours, a cursor, the current
 // colours, the text area (rows 1 to H - 1) and the bottom row that printing never touches.
-// It knows nothing of terminals; the screen view shows it on one.
+// It knows nothing of terminals; the screen view shows it on one, and learns from the
+// model which cells changed since it last looked, so that no operation costs in
+// proportion to the size of the screen.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,12 +17,24 @@ struct Cell {
     bool known;              // false until the program writes or clears it
 };
 
+// The columns of one row written since the view last looked; none when first > last.
+struct ChangedColumns {
+    int first;
+    int last;
+};
+
 struct Screen {
     int width;
     int height;
-    std::vector<Cell> cells; // row-major, row 1 first
-    int row;                 // 1 to height - 1
-    int column;              // 1 to width + 1; width + 1: the row is full
+    // Row-major rows in slots: the text rows as a ring that starts at `topSlot` (a scroll
+    // moves the start, not the cells), then the bottom row in the last slot.
+    std::vector<Cell> cells;
+    int topSlot;
+    std::vector<ChangedColumns> changed; // per slot
+    int changedTop;                      // text rows changedTop to changedBottom may hold changes
+    int changedBottom;                   // changedTop > changedBottom: no text row changed
+    int row;                             // 1 to height - 1
+    int column;                          // 1 to width + 1; width + 1: the row is full
     int foreground;
     int background;
     bool functionKeyLine;
@@ -39,6 +53,11 @@ int lastTextRow(const Screen& screen);
 
 Cell& cellAt(Screen& screen, int row, int column);
 const Cell& cellAt(const Screen& screen, int row, int column);
+
+// The columns of `row` written since the changes were last forgotten.
+ChangedColumns changedColumns(const Screen& screen, int row);
+// The view has shown every change.
+void forgetChanges(Screen& screen);
 
 // The scroll owed from the start, if any; each console operation begins with it.
 void settleStartScroll(Screen& screen);

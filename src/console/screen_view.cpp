@@ -2,146 +2,148 @@
 
 #include <algorithm>
 
-#include "platform/term.hpp"
+#include <unistd.h>
 
 namespace {
 
-constexpr int NO_POSITION = 0;
+constexpr int NOT_SURE = 0;
 
-bool sameCell(const Cell& a, const Cell& b) {
-    return a.known == b.known && a.character == b.character && a.foreground == b.foreground &&
-           a.background == b.background;
-}
-
-// The terminal cursor stands at the model's cursor; a full row (column W + 1) shows it on
-// the last column.
-void appendModelCursor(std::string& out, const Screen& screen) {
-    appendCursorTo(out, screen.row, std::min(screen.column, screen.width));
-}
-
-void appendTextAreaRegion(std::string& out, const ScreenView& view, const Screen& screen) {
-    if (view.scrollRegion) {
-        appendScrollRegion(out, 1, lastTextRow(screen));
-    }
-}
-
-// One update: what the terminal needs to show `screen`, with `shown` following along.
+// One showing: the view's buffer filled with what the terminal needs to show the model.
 struct Update {
     ScreenView& view;
-    const Screen& screen;
-    std::string out;
+    Screen& screen;
     bool drawing = false;
-    int lastForeground = -1; // colours last set in this update; -1: not yet
-    int lastBackground = -1;
-    int cursorRow = NO_POSITION; // where the terminal cursor stands; NO_POSITION: unsure
-    int cursorColumn = NO_POSITION;
+    bool redrawTextArea = false; // scrolled without a region: every text row afresh
 };
 
 void beginDrawing(Update& update) {
-    if (!update.drawing) {
-        update.drawing = true;
-        if (update.view.terminalCursorVisible) {
-            appendCursorVisible(update.out, false);
-            update.view.terminalCursorVisible = false;
-        }
+    if (update.drawing) {
+        return;
+    }
+    update.drawing = true;
+    if (update.view.terminalCursorVisible) {
+        appendControl(update.view.out, cursorVisibility(false));
+        update.view.terminalCursorVisible = false;
     }
 }
 
 void useColours(Update& update, int foreground, int background) {
-    if (foreground != update.lastForeground || background != update.lastBackground) {
-        appendColours(update.out, foreground, background);
-        update.lastForeground = foreground;
-        update.lastBackground = background;
+    ScreenView& view = update.view;
+    if (foreground != view.foreground || background != view.background) {
+        appendControl(view.out, colours(foreground, background));
+        view.foreground = foreground;
+        view.background = background;
     }
 }
 
+// The shortest way there: nothing, a carriage return, a line end that cannot scroll, or
+// a cursor position.
+void moveTerminalCursor(Update& update, int row, int column) {
+    ScreenView& view = update.view;
+    if (view.cursorRow == row && view.cursorColumn == column) {
+        return;
+    }
+    if (view.cursorRow == row && column == 1) {
+        view.out += '\r';
+    } else if (view.cursorRow != NOT_SURE && row == view.cursorRow + 1 && column == 1 &&
+               view.cursorRow < lastTextRow(update.screen)) {
+        view.out += "\r\n";
+    } else {
+        appendControl(view.out, cursorTo(row, column));
+    }
+    view.cursorRow = row;
+    view.cursorColumn = column;
+}
+
 void followClear(Update& update) {
-    Screen& shown = update.view.shown;
     beginDrawing(update);
     useColours(update, update.screen.foreground, update.screen.background);
-    appendClearScreen(update.out);
-    std::fill(shown.cells.begin(), shown.cells.end(),
-              Cell{' ', static_cast<std::uint8_t>(update.screen.foreground),
-                   static_cast<std::uint8_t>(update.screen.background), true});
-    shown.clears = update.screen.clears;
-    shown.scrolls = update.screen.scrolls;
+    appendControl(update.view.out, clearWholeScreen());
+    update.view.clearsShown = update.screen.clears;
+    update.view.scrollsShown = update.screen.scrolls;
 }
 
 // Scrolls the terminal's text area as often as the model's scrolled, each a line feed on
-// the last row of the scroll region; without a region the rows are written afresh.
+// the last row of the scroll region, in the colours that the model blanked the new rows
+// with. Without a region the rows are written afresh.
 void followScrolls(Update& update) {
-    Screen& shown = update.view.shown;
-    long owed = update.screen.scrolls - shown.scrolls;
-    shown.scrolls = update.screen.scrolls;
+    ScreenView& view = update.view;
+    long owed = update.screen.scrolls - view.scrollsShown;
+    view.scrollsShown = update.screen.scrolls;
     if (owed <= 0) {
         return;
     }
     beginDrawing(update);
-    long lines = std::min<long>(owed, lastTextRow(shown));
-    if (!update.view.scrollRegion) {
-        for (int row = 1; row <= lastTextRow(shown); ++row) {
-            for (int column = 1; column <= shown.width; ++column) {
-                cellAt(shown, row, column).known = false;
-            }
-        }
+    if (!view.scrollRegion) {
+        update.redrawTextArea = true;
         return;
     }
     useColours(update, update.screen.foreground, update.screen.background);
-    appendCursorTo(update.out, lastTextRow(shown), 1);
-    update.out.append(static_cast<std::size_t>(lines), '\n');
-    update.cursorRow = NO_POSITION;
-    shown.foreground = update.screen.foreground;
-    shown.background = update.screen.background;
-    for (long i = 0; i < lines; ++i) {
-        scrollTextArea(shown);
+    int bottom = lastTextRow(update.screen);
+    if (view.cursorRow != bottom) {
+        moveTerminalCursor(update, bottom, 1);
+    } else if (view.cursorColumn != 1) {
+        view.out += '\r';
     }
-    shown.scrolls = update.screen.scrolls;
+    view.out.append(static_cast<std::size_t>(std::min<long>(owed, bottom)), '\n');
+    view.cursorRow = bottom;
+    view.cursorColumn = 1;
 }
 
 void drawCell(Update& update, int row, int column, const Cell& cell) {
+    ScreenView& view = update.view;
     beginDrawing(update);
-    if (row != update.cursorRow || column != update.cursorColumn) {
-        appendCursorTo(update.out, row, column);
-    }
+    moveTerminalCursor(update, row, column);
     useColours(update, cell.foreground, cell.background);
-    appendGlyph(update.out, cell.character, update.view.utf8);
-    update.cursorRow = row;
-    update.cursorColumn = column + 1;
-    // Past the last column the terminal waits to wrap; after a glyph it may take as wide,
-    // the column is unsure. Either way the next cell places the cursor afresh.
-    if (column == update.screen.width || cell.character < 32 || cell.character > 126) {
-        update.cursorRow = NO_POSITION;
+    appendGlyph(view.out, cell.character, view.utf8);
+    // After a glyph the terminal may take as wide, the column is not sure.
+    view.cursorColumn = column + 1;
+    if (cell.character < 32 || cell.character > 126) {
+        view.cursorRow = NOT_SURE;
+    }
+}
+
+// Cells the program never wrote are never written: the terminal keeps what it showed.
+void drawColumns(Update& update, int row, ChangedColumns columns) {
+    for (int column = columns.first; column <= columns.last; ++column) {
+        const Cell& cell = cellAt(update.screen, row, column);
+        if (cell.known) {
+            drawCell(update, row, column, cell);
+        }
     }
 }
 
 void drawChangedCells(Update& update) {
-    Screen& shown = update.view.shown;
-    for (int row = 1; row <= update.screen.height; ++row) {
-        for (int column = 1; column <= update.screen.width; ++column) {
-            const Cell& wanted = cellAt(update.screen, row, column);
-            Cell& held = cellAt(shown, row, column);
-            if (wanted.known && !sameCell(wanted, held)) {
-                drawCell(update, row, column, wanted);
-                held = wanted;
-            }
+    Screen& screen = update.screen;
+    if (update.redrawTextArea) {
+        for (int row = 1; row <= lastTextRow(screen); ++row) {
+            drawColumns(update, row, ChangedColumns{1, screen.width});
+        }
+    } else {
+        for (int row = screen.changedTop; row <= screen.changedBottom; ++row) {
+            drawColumns(update, row, changedColumns(screen, row));
         }
     }
+    drawColumns(update, screen.height, changedColumns(screen, screen.height));
+    forgetChanges(screen);
 }
 
+// The terminal cursor at the model's cursor; a full row (column W + 1) shows it on the
+// last column, where the terminal also stands when it waits to wrap.
 void placeTerminalCursor(Update& update) {
-    Screen& shown = update.view.shown;
-    if (update.drawing || shown.row != update.screen.row || shown.column != update.screen.column) {
-        appendModelCursor(update.out, update.screen);
-        shown.row = update.screen.row;
-        shown.column = update.screen.column;
-    }
     ScreenView& view = update.view;
+    const Screen& screen = update.screen;
+    if (screen.column <= screen.width) {
+        moveTerminalCursor(update, screen.row, screen.column);
+    } else if (view.cursorRow != screen.row || view.cursorColumn < screen.width) {
+        moveTerminalCursor(update, screen.row, screen.width);
+    }
     if (view.cursorVisible && view.cursorShape != view.terminalCursorShape) {
-        appendCursorShape(update.out, view.cursorShape);
+        appendControl(view.out, cursorShape(view.cursorShape));
         view.terminalCursorShape = view.cursorShape;
     }
     if (view.cursorVisible != view.terminalCursorVisible) {
-        appendCursorVisible(update.out, view.cursorVisible);
+        appendControl(view.out, cursorVisibility(view.cursorVisible));
         view.terminalCursorVisible = view.cursorVisible;
     }
 }
@@ -149,60 +151,55 @@ void placeTerminalCursor(Update& update) {
 } // namespace
 
 ScreenView makeScreenView(int fd, const Screen& screen) {
-    ScreenView view{fd,
-                    screen,
-                    false,
-                    UNDERLINE_CURSOR,
-                    false,
-                    TERMINAL_DEFAULT_CURSOR,
-                    fd >= 0 && localeUsesUtf8(),
-                    screen.height >= 3};
+    ScreenView view{};
+    view.fd = fd;
+    view.utf8 = fd >= 0 && localeUsesUtf8();
+    view.scrollRegion = screen.height >= 3;
+    view.scrollsShown = screen.scrolls;
+    view.clearsShown = screen.clears;
+    view.foreground = -1;
+    view.background = -1;
+    view.terminalCursorShape = TERMINAL_DEFAULT_CURSOR;
+    view.cursorShape = UNDERLINE_CURSOR;
     if (fd >= 0) {
-        std::string out;
-        appendCursorVisible(out, false);
-        appendTextAreaRegion(out, view, screen);
-        appendModelCursor(out, screen);
-        writeAll(fd, out);
+        appendControl(view.out, cursorVisibility(false));
+        if (view.scrollRegion) {
+            appendControl(view.out, scrollRegion(1, lastTextRow(screen)));
+        }
+        int column = std::min(screen.column, screen.width);
+        appendControl(view.out, cursorTo(screen.row, column));
+        view.cursorRow = screen.row;
+        view.cursorColumn = column;
+        writeAll(fd, view.out);
     }
     return view;
 }
 
-void showScreen(ScreenView& view, const Screen& screen) {
+void showScreen(ScreenView& view, Screen& screen) {
     if (view.fd < 0) {
+        forgetChanges(screen);
         return;
     }
-    Update update{view, screen, {}};
-    if (screen.clears != view.shown.clears) {
+    view.out.clear();
+    Update update{view, screen};
+    if (screen.clears != view.clearsShown) {
         followClear(update);
     }
     followScrolls(update);
     drawChangedCells(update);
     placeTerminalCursor(update);
-    if (!update.out.empty()) {
-        writeAll(view.fd, update.out);
+    if (!view.out.empty()) {
+        writeAll(view.fd, view.out);
     }
 }
 
-std::string leavingSequences(const ScreenView& view, const Screen& screen) {
-    std::string out;
-    appendDefaultColours(out);
-    if (view.scrollRegion) {
-        appendWholeScrollRegion(out); // this homes the cursor
-    }
-    appendModelCursor(out, screen);
-    appendCursorShape(out, TERMINAL_DEFAULT_CURSOR);
-    appendCursorVisible(out, true);
-    return out;
-}
-
-std::string returningSequences(const ScreenView& view, const Screen& screen) {
-    std::string out;
-    appendCursorVisible(out, false);
-    appendTextAreaRegion(out, view, screen);
-    appendModelCursor(out, screen);
-    if (view.cursorVisible) {
-        appendCursorShape(out, view.cursorShape);
-        appendCursorVisible(out, true);
-    }
-    return out;
+TerminalState terminalState(const ScreenView& view, const Screen& screen) {
+    return TerminalState{view.fd,
+                         screen.row,
+                         std::min(screen.column, screen.width),
+                         view.scrollRegion ? lastTextRow(screen) : 0,
+                         view.cursorVisible,
+                         view.cursorShape,
+                         view.foreground,
+                         view.background};
 }

@@ -1,29 +1,39 @@
 #pragma once
-// Shows the screen model on a VT/xterm terminal: after each console operation the cells
-// that changed since the last showing are written in one buffer and one write.
+// Shows the screen model on a VT/xterm terminal. The view remembers what the terminal has
+// across operations (where its cursor stands, the colours in force, the cursor's
+// visibility and shape) and, after each console operation, writes in one buffer and one
+// write only the cells the model changed and the difference in that state.
 
 #include <string>
 
 #include "console/screen.hpp"
+#include "platform/term.hpp"
 
 struct ScreenView {
-    int fd;       // the terminal, -1 when nothing is shown
-    Screen shown; // what the terminal holds, as far as the program wrote it
+    int fd;            // the terminal, -1 when nothing is shown
+    bool utf8;         // glyphs are written in UTF-8
+    bool scrollRegion; // the bottom row is kept out of scrolling by a region
+    long scrollsShown; // the model's scrolls and clears the terminal has followed
+    long clearsShown;
+    // The terminal as it is now. A cursor row of 0: where it stands is not sure. Column
+    // W + 1: a glyph was just written in the last column, the terminal waits to wrap.
+    int cursorRow;
+    int cursorColumn;
+    int foreground; // the colours in force; -1 while not sure
+    int background;
+    bool terminalCursorVisible;
+    int terminalCursorShape;
+    // The cursor as the program wants it shown.
     bool cursorVisible;
-    int cursorShape;            // the terminal cursor shape wanted while it is visible
-    bool terminalCursorVisible; // as the terminal shows it now
-    int terminalCursorShape;    // as the terminal shows it now (its default at start)
-    bool utf8;                  // glyphs are written in UTF-8
-    bool scrollRegion;          // the bottom row is kept out of scrolling by a region
+    int cursorShape;
+    std::string out; // one showing's bytes; kept so that showing allocates nothing
 };
 
 // Takes the terminal over as found: the cursor hidden, scrolling kept to the text area,
 // nothing cleared. With fd -1 nothing is ever written.
 ScreenView makeScreenView(int fd, const Screen& screen);
-void showScreen(ScreenView& view, const Screen& screen);
+// Shows what changed in `screen` since the last showing, and forgets those changes.
+void showScreen(ScreenView& view, Screen& screen);
 
-// What hands the terminal back (the end, a stop): default colours and scroll region, the
-// cursor shown in its default shape at the model's cursor. Nothing is cleared.
-std::string leavingSequences(const ScreenView& view, const Screen& screen);
-// What takes it again after a stop: the scroll region and the cursor as they were.
-std::string returningSequences(const ScreenView& view, const Screen& screen);
+// What the terminal shows of the program's state, to hand it back and take it again.
+TerminalState terminalState(const ScreenView& view, const Screen& screen);

@@ -78,30 +78,73 @@ std::optional<CursorPosition> findCursorReport(const std::string& bytes, std::si
     return std::nullopt;
 }
 
+// Appends to a fixed text; what would not fit is left out.
+void put(ControlText& text, std::string_view bytes) {
+    std::size_t room = text.bytes.size() - text.length;
+    std::size_t count = bytes.size() < room ? bytes.size() : room;
+    std::memcpy(text.bytes.data() + text.length, bytes.data(), count);
+    text.length += count;
+}
+
+// Decimal digits without the C library's formatting, which may allocate or take locks.
+void putNumber(ControlText& text, int number) {
+    char digits[12];
+    std::size_t start = sizeof digits;
+    unsigned value =
+        number < 0 ? 0U - static_cast<unsigned>(number) : static_cast<unsigned>(number);
+    do {
+        digits[--start] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    if (number < 0) {
+        digits[--start] = '-';
+    }
+    put(text, std::string_view(digits + start, sizeof digits - start));
+}
+
+ControlText fixedText(std::string_view bytes) {
+    ControlText text{};
+    put(text, bytes);
+    return text;
+}
+
 } // namespace
 
-void appendColours(std::string& out, int foreground, int background) {
+void addControl(ControlText& text, const ControlText& part) {
+    put(text, controlBytes(part));
+}
+
+void appendControl(std::string& out, const ControlText& text) {
+    out.append(controlBytes(text));
+}
+
+std::string_view controlBytes(const ControlText& text) {
+    return std::string_view(text.bytes.data(), text.length);
+}
+
+ControlText colours(int foreground, int background) {
     int colour = foreground & 15;
-    out += "\x1b[0;";
-    out += std::to_string((colour < 8 ? 30 : 90) + terminalColour(colour));
-    out += ';';
-    out += std::to_string(40 + terminalColour(background & 7));
-    if (foreground >= 16) {
-        out += ";5";
-    }
-    out += 'm';
+    ControlText text{};
+    put(text, "\x1b[0;");
+    putNumber(text, (colour < 8 ? 30 : 90) + terminalColour(colour));
+    put(text, ";");
+    putNumber(text, 40 + terminalColour(background & 7));
+    put(text, foreground >= 16 ? ";5m" : "m");
+    return text;
 }
 
-void appendDefaultColours(std::string& out) {
-    out += "\x1b[0m";
+ControlText defaultColours() {
+    return fixedText("\x1b[0m");
 }
 
-void appendCursorTo(std::string& out, int row, int column) {
-    out += "\x1b[";
-    out += std::to_string(row);
-    out += ';';
-    out += std::to_string(column);
-    out += 'H';
+ControlText cursorTo(int row, int column) {
+    ControlText text{};
+    put(text, "\x1b[");
+    putNumber(text, row);
+    put(text, ";");
+    putNumber(text, column);
+    put(text, "H");
+    return text;
 }
 
 void appendGlyph(std::string& out, unsigned char character, bool utf8) {
@@ -116,30 +159,61 @@ void appendGlyph(std::string& out, unsigned char character, bool utf8) {
     }
 }
 
-void appendScrollRegion(std::string& out, int top, int bottom) {
-    out += "\x1b[";
-    out += std::to_string(top);
-    out += ';';
-    out += std::to_string(bottom);
-    out += 'r';
+ControlText scrollRegion(int top, int bottom) {
+    ControlText text{};
+    put(text, "\x1b[");
+    putNumber(text, top);
+    put(text, ";");
+    putNumber(text, bottom);
+    put(text, "r");
+    return text;
 }
 
-void appendWholeScrollRegion(std::string& out) {
-    out += "\x1b[r";
+ControlText wholeScrollRegion() {
+    return fixedText("\x1b[r");
 }
 
-void appendClearScreen(std::string& out) {
-    out += "\x1b[2J";
+ControlText clearWholeScreen() {
+    return fixedText("\x1b[2J");
 }
 
-void appendCursorVisible(std::string& out, bool visible) {
-    out += visible ? "\x1b[?25h" : "\x1b[?25l";
+ControlText cursorVisibility(bool visible) {
+    return fixedText(visible ? "\x1b[?25h" : "\x1b[?25l");
 }
 
-void appendCursorShape(std::string& out, int shape) {
-    out += "\x1b[";
-    out += std::to_string(shape);
-    out += " q";
+ControlText cursorShape(int shape) {
+    ControlText text{};
+    put(text, "\x1b[");
+    putNumber(text, shape);
+    put(text, " q");
+    return text;
+}
+
+ControlText leavingText(const TerminalState& state) {
+    ControlText text = defaultColours();
+    if (state.scrollBottom > 0) {
+        addControl(text, wholeScrollRegion()); // this homes the cursor
+    }
+    addControl(text, cursorTo(state.cursorRow, state.cursorColumn));
+    addControl(text, cursorShape(TERMINAL_DEFAULT_CURSOR));
+    addControl(text, cursorVisibility(true));
+    return text;
+}
+
+ControlText returningText(const TerminalState& state) {
+    ControlText text = cursorVisibility(false);
+    if (state.scrollBottom > 0) {
+        addControl(text, scrollRegion(1, state.scrollBottom));
+    }
+    addControl(text, cursorTo(state.cursorRow, state.cursorColumn));
+    if (state.foreground >= 0) {
+        addControl(text, colours(state.foreground, state.background));
+    }
+    if (state.cursorVisible) {
+        addControl(text, cursorShape(state.cursorShape));
+        addControl(text, cursorVisibility(true));
+    }
+    return text;
 }
 
 bool localeUsesUtf8() {

@@ -2,28 +2,61 @@
 // The VT/xterm control sequences the program writes, appended to an output buffer, and
 // the few questions it asks of a terminal (its size, where its cursor stands).
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
+// One control sequence, or a few, built in a fixed buffer without allocating: the
+// terminal can be handed back from any moment with them, a signal handler included.
+struct ControlText {
+    std::array<char, 128> bytes;
+    std::size_t length;
+};
+// Appends `part`; what would not fit is left out (the sequences here are far shorter).
+void addControl(ControlText& text, const ControlText& part);
+void appendControl(std::string& out, const ControlText& text);
+std::string_view controlBytes(const ControlText& text);
+
 // SGR for a cell: foreground 0 to 31 (16 and up blinking), background 0 to 15 (8 and up
 // shown as b - 8). The PC colour bits (blue 1, red 4) are exchanged for the terminal's.
-void appendColours(std::string& out, int foreground, int background);
+ControlText colours(int foreground, int background);
 // Attributes back to the terminal's defaults.
-void appendDefaultColours(std::string& out);
-void appendCursorTo(std::string& out, int row, int column);
-// Byte 32 to 126 as itself; every other byte as its code page 437 glyph in UTF-8, or '?'
-// when the terminal does not take UTF-8.
-void appendGlyph(std::string& out, unsigned char character, bool utf8);
+ControlText defaultColours();
+ControlText cursorTo(int row, int column);
 // Scrolling limited to rows top to bottom; both reset and set move the cursor home.
-void appendScrollRegion(std::string& out, int top, int bottom);
-void appendWholeScrollRegion(std::string& out);
-void appendClearScreen(std::string& out); // in the colours last set
-void appendCursorVisible(std::string& out, bool visible);
+ControlText scrollRegion(int top, int bottom);
+ControlText wholeScrollRegion();
+ControlText clearWholeScreen(); // in the colours last set
+ControlText cursorVisibility(bool visible);
 // DECSCUSR: 0 the terminal's default, 1 blinking block, 3 blinking underline.
 constexpr int TERMINAL_DEFAULT_CURSOR = 0;
 constexpr int BLOCK_CURSOR = 1;
 constexpr int UNDERLINE_CURSOR = 3;
-void appendCursorShape(std::string& out, int shape);
+ControlText cursorShape(int shape);
+
+// Byte 32 to 126 as itself; every other byte as its code page 437 glyph in UTF-8, or '?'
+// when the terminal does not take UTF-8.
+void appendGlyph(std::string& out, unsigned char character, bool utf8);
+
+// What the screen terminal shows of the program's own state, kept up to date by the
+// console after each operation, so that the terminal can be handed back from it alone.
+struct TerminalState {
+    int fd;           // the screen terminal; -1 when there is nothing to hand back
+    int cursorRow;    // where the program's cursor stands
+    int cursorColumn; // 1 to W
+    int scrollBottom; // the last row of the scroll region; 0 when none is set
+    bool cursorVisible;
+    int cursorShape;
+    int foreground; // the colours in force; -1 when none were set
+    int background;
+};
+constexpr TerminalState NO_TERMINAL{-1, 1, 1, 0, false, TERMINAL_DEFAULT_CURSOR, -1, -1};
+// Default colours and scroll region, the cursor shown in its default shape where the
+// program's cursor stands. Nothing is cleared.
+ControlText leavingText(const TerminalState& state);
+// The scroll region, the cursor and the colours as the program had them.
+ControlText returningText(const TerminalState& state);
 
 // The character set of the user's locale is UTF-8. The program's own locale is left as it
 // was.

@@ -18,12 +18,7 @@ struct HeldTerminal {
 };
 HeldTerminal held;
 
-struct Handover {
-    int screenFd = -1;
-    std::string leaving;
-    std::string returning;
-};
-Handover handover;
+TerminalState screenState = NO_TERMINAL;
 
 volatile std::sig_atomic_t terminationSignal = 0;
 volatile std::sig_atomic_t stopRequested = 0;
@@ -68,8 +63,8 @@ void onSignal(int signalNumber, void (*handler)(int)) {
 }
 
 void handTerminalBack() {
-    if (handover.screenFd >= 0) {
-        writeAll(handover.screenFd, handover.leaving);
+    if (screenState.fd >= 0) {
+        writeAll(screenState.fd, controlBytes(leavingText(screenState)));
     }
     if (held.fd >= 0) {
         setSettings(held.fd, held.found);
@@ -80,8 +75,8 @@ void takeTerminalAgain() {
     if (held.fd >= 0) {
         setSettings(held.fd, rawSettings(held.found));
     }
-    if (handover.screenFd >= 0) {
-        writeAll(handover.screenFd, handover.returning);
+    if (screenState.fd >= 0) {
+        writeAll(screenState.fd, controlBytes(returningText(screenState)));
     }
 }
 
@@ -123,8 +118,8 @@ void installSignalHandling() {
     }
 }
 
-void setTerminalHandover(int screenFd, std::string leaving, std::string returning) {
-    handover = Handover{screenFd, std::move(leaving), std::move(returning)};
+void noteTerminalState(const TerminalState& state) {
+    screenState = state;
 }
 
 bool isTerminationPending() {

@@ -2,7 +2,7 @@
 // Raw mode for the terminal that serves as keyboard, its restoration on every way out,
 // and the signals (handled at safe points, never inside the handler).
 
-#include <string>
+#include "platform/term.hpp"
 
 // Saves the terminal's settings and enters raw mode without discarding typed-ahead keys.
 bool enterRawMode(int fd);
@@ -18,9 +18,10 @@ unsigned char terminalEraseCharacter(int fd);
 // SIGPIPE and SIGXFSZ ignored, so that they show as failed writes.
 void installSignalHandling();
 
-// What to write to the screen terminal when the program hands it back (a stop by SIGTSTP
-// or the end) and when it takes it again (SIGCONT).
-void setTerminalHandover(int screenFd, std::string leaving, std::string returning);
+// What the screen terminal shows of the program's state, noted after each console
+// operation: a stop by SIGTSTP hands the terminal back from it and SIGCONT takes it again.
+// A state with fd -1: there is nothing to hand back.
+void noteTerminalState(const TerminalState& state);
 
 // The safe point: a SIGTSTP suspends the program (terminal handed back, then taken again);
 // a SIGTERM or SIGHUP throws TerminationSignal.
