@@ -32,6 +32,11 @@ constexpr unsigned short WIDTH = 80;
 constexpr unsigned short HEIGHT = 25;
 constexpr long EARLY_LABELS = 20000;
 constexpr int SILENCE_LIMIT_MS = 30000;
+// After a short read the reader pauses so that the next read is a large one: a read per
+// dot would cost the reader more than the dot costs its writer. The pseudo-terminal holds
+// tens of kilobytes, far more than either writer writes in that time, so no writer waits.
+constexpr std::size_t SHORT_READ = 1024;
+constexpr useconds_t GATHER_PAUSE_US = 1000;
 
 constexpr std::string_view CURSOR_QUESTION = "\x1b[6n";
 constexpr std::string_view CURSOR_ANSWER = "\x1b[1;1R";
@@ -123,6 +128,9 @@ void readMore(Terminal& terminal) {
     }
     terminal.output.append(buffer, static_cast<std::size_t>(got));
     answerCursorQuestions(terminal);
+    if (static_cast<std::size_t>(got) < SHORT_READ) {
+        usleep(GATHER_PAUSE_US);
+    }
 }
 
 // Where `text` first stands at or after `from`, reading on until it has arrived; npos when
