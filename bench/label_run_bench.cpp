@@ -1,14 +1,11 @@
 // Times the label run over a generated USERS.DAT of N users (N from the command line,
 // 100000 by default) and shows the time per label and the peak memory of the process.
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <string>
-#include <vector>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -16,7 +13,7 @@
 
 #include "driver/label_run.hpp"
 #include "failure/run_error.hpp"
-#include "userfile/user_record.hpp"
+#include "users_dat_maker.hpp"
 
 // Every allocation of the process is counted, to show that the run makes none per label.
 namespace {
@@ -39,44 +36,6 @@ void* operator new(std::size_t size) {
 }
 
 namespace {
-
-void putCounted(std::vector<unsigned char>& record, std::size_t offset, std::size_t size,
-                const char* text) {
-    std::size_t length = std::min(std::strlen(text), size - 1);
-    record[offset] = static_cast<unsigned char>(length);
-    std::memcpy(record.data() + offset + 1, text, length);
-}
-
-// Users of realistic field lengths; every one differs a little from the one before.
-void fillUser(std::vector<unsigned char>& record, long user) {
-    std::fill(record.begin(), record.end(), 0);
-    char text[64];
-    std::snprintf(text, sizeof text, "Bulletin Board User %ld", user);
-    putCounted(record, LINE1_OFFSET, LINE1_SIZE, text);
-    std::snprintf(text, sizeof text, "ALIAS%ld", user);
-    putCounted(record, CHECK_OFFSET, CHECK_SIZE, text);
-    std::snprintf(text, sizeof text, "%ld Harbor Road", user);
-    putCounted(record, LINE2_OFFSET, LINE2_SIZE, text);
-    putCounted(record, LINE3_OFFSET, LINE3_SIZE, "Lakeview OH");
-    std::snprintf(text, sizeof text, "%05ld-1234", 10000 + user % 90000);
-    putCounted(record, ZIP_OFFSET, ZIP_SIZE, text);
-}
-
-bool writeUsersDat(const std::string& path, long users) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) {
-        return false;
-    }
-    std::vector<unsigned char> record(USER_RECORD_LENGTH, 0);
-    bool written = true;
-    for (long index = -2; index < users && written; ++index) {
-        if (index >= 0) {
-            fillUser(record, index);
-        }
-        written = std::fwrite(record.data(), 1, record.size(), out) == record.size();
-    }
-    return std::fclose(out) == 0 && written;
-}
 
 long peakKilobytes() {
     rusage usage{};
