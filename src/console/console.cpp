@@ -7,7 +7,7 @@
 
 #include "console/number_format.hpp"
 #include "failure/run_error.hpp"
-#include "platform/streams.hpp"
+#include "platform/signals.hpp"
 #include "platform/term.hpp"
 #include "platform/tty.hpp"
 
@@ -16,19 +16,23 @@ namespace {
 constexpr std::string_view LINE_END = "\r\n";
 constexpr int HIGHEST_COLOUR = 31;
 
-// The terminal that shows the screen: standard output, or the controlling terminal when
-// only standard input is one; -1 when there is none.
+// The terminal that shows the screen, opened afresh without blocking, so that a terminal
+// nobody reads can never hold a write while a signal waits: standard output's terminal,
+// or the controlling terminal when only standard input is one. Standard output itself
+// when it cannot be opened again; -1 when there is no terminal.
 int openScreenTerminal(const Console& console) {
-    if (console.outputIsConsole) {
-        return STDOUT_FILENO;
-    }
-    if (!console.inputIsConsole) {
+    constexpr int FLAGS = O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    int terminal = console.outputIsConsole ? STDOUT_FILENO : STDIN_FILENO;
+    if (!console.outputIsConsole && !console.inputIsConsole) {
         return -1;
     }
-    int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    int fd = console.outputIsConsole ? -1 : open("/dev/tty", FLAGS);
     if (fd < 0) {
-        const char* name = ttyname(STDIN_FILENO);
-        fd = name != nullptr ? open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+        const char* name = ttyname(terminal);
+        fd = name != nullptr ? open(name, FLAGS) : -1;
+    }
+    if (fd < 0 && console.outputIsConsole) {
+        return STDOUT_FILENO;
     }
     return fd;
 }
@@ -118,13 +122,11 @@ void printItem(Console& console, std::string_view text, bool lineEndAfter) {
 } // namespace
 
 Console startConsole() {
-    reopenClosedStandardStreams();
     Console console{};
     console.inputIsConsole = isatty(STDIN_FILENO) == 1;
     console.outputIsConsole = isatty(STDOUT_FILENO) == 1;
     console.outputFd = STDOUT_FILENO;
     console.streamColumn = 1;
-    installSignalHandling();
     unsigned char erase = DEFAULT_ERASE;
     if (console.inputIsConsole) {
         erase = terminalEraseCharacter(STDIN_FILENO);
@@ -145,7 +147,8 @@ Console startConsole() {
 void endConsole(Console& console) {
     int screenFd = console.view.fd;
     if (screenFd >= 0) {
-        writeAll(screenFd, controlBytes(leavingText(terminalState(console.view, console.screen))));
+        writeToTerminal(console.view,
+                        controlBytes(leavingText(terminalState(console.view, console.screen))));
         noteTerminalState(NO_TERMINAL);
         console.view.fd = -1;
         if (screenFd != STDOUT_FILENO) {
@@ -234,7 +237,7 @@ void ringBell(Console& console) {
 }
 
 void writeToOutput(Console& console, std::string_view bytes) {
-    writeAll(console.outputFd, bytes); // a standard output that fails is not reported
+    writeShared(console.outputFd, bytes); // a standard output that fails is not reported
 }
 
 void screenWriteText(Console& console, std::string_view text) {

@@ -21,7 +21,7 @@ struct Console {
 };
 
 // Settles the two stream facts, takes over the terminal as found (size, cursor position)
-// and sets up raw mode and the signals.
+// and sets up raw mode. The process's start (standard streams, signals) comes first.
 Console startConsole();
 // Leaves the terminal as found: settings, scroll region, cursor shown in its default
 // shape at the model's cursor. Nothing is cleared. Safe to call twice.

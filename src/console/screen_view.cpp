@@ -153,6 +153,7 @@ void placeTerminalCursor(Update& update) {
 ScreenView makeScreenView(int fd, const Screen& screen) {
     ScreenView view{};
     view.fd = fd;
+    view.shared = fd == STDOUT_FILENO;
     view.utf8 = fd >= 0 && localeUsesUtf8();
     view.scrollRegion = screen.height >= 3;
     view.scrollsShown = screen.scrolls;
@@ -170,7 +171,7 @@ ScreenView makeScreenView(int fd, const Screen& screen) {
         appendControl(view.out, cursorTo(screen.row, column));
         view.cursorRow = screen.row;
         view.cursorColumn = column;
-        writeAll(fd, view.out);
+        writeToTerminal(view, view.out);
     }
     return view;
 }
@@ -189,8 +190,12 @@ void showScreen(ScreenView& view, Screen& screen) {
     drawChangedCells(update);
     placeTerminalCursor(update);
     if (!view.out.empty()) {
-        writeAll(view.fd, view.out);
+        writeToTerminal(view, view.out);
     }
+}
+
+bool writeToTerminal(const ScreenView& view, std::string_view bytes) {
+    return view.shared ? writeShared(view.fd, bytes) : writeAll(view.fd, bytes);
 }
 
 TerminalState terminalState(const ScreenView& view, const Screen& screen) {

@@ -11,6 +11,7 @@
 
 struct ScreenView {
     int fd;            // the terminal, -1 when nothing is shown
+    bool shared;       // fd is standard output as the caller gave it, which may block
     bool utf8;         // glyphs are written in UTF-8
     bool scrollRegion; // the bottom row is kept out of scrolling by a region
     long scrollsShown; // the model's scrolls and clears the terminal has followed
@@ -34,6 +35,9 @@ struct ScreenView {
 ScreenView makeScreenView(int fd, const Screen& screen);
 // Shows what changed in `screen` since the last showing, and forgets those changes.
 void showScreen(ScreenView& view, Screen& screen);
+
+// Writes to the view's terminal as its descriptor allows.
+bool writeToTerminal(const ScreenView& view, std::string_view bytes);
 
 // What the terminal shows of the program's state, to hand it back and take it again.
 TerminalState terminalState(const ScreenView& view, const Screen& screen);

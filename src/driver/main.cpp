@@ -1,21 +1,13 @@
-// The program's entry: the dialogue, and the stop for whatever ends it early.
+// The program's entry: the process made safe, the console taken over, the dialogue run
+// under the one guarded entry.
 
 #include "console/console.hpp"
 #include "driver/dialogue.hpp"
-#include "failure/run_error.hpp"
-#include "failure/stop.hpp"
+#include "driver/guarded_run.hpp"
+#include "driver/process_start.hpp"
 
 int main() {
+    startProcess();
     Console console = startConsole();
-    try {
-        runDialogue(console);
-    } catch (const RunError& error) {
-        stopWithRunError(console, error);
-    } catch (const BreakKeyPressed&) {
-        stopOnBreak(console);
-    } catch (const TerminationSignal& signal) {
-        endBySignal(console, signal.signalNumber);
-    }
-    endConsole(console);
-    return 0;
+    return runGuarded(console, runDialogue);
 }

@@ -26,4 +26,6 @@ enum class ErrorPlace : std::uint16_t {
     consoleColour = 0x0310,
     lineEntryEndOfInput = 0x0410,
     lineEntryRead = 0x0424,
+    outOfMemory = 0x0510,
+    unexpectedFailure = 0x0524,
 };

@@ -15,6 +15,8 @@ struct RunError {
 // Codes that the program raises; every other code only has a message.
 constexpr int DEVICE_FAULT = 25;
 constexpr int ILLEGAL_FUNCTION_CALL = 5;
+constexpr int OUT_OF_MEMORY = 7;
+constexpr int INTERNAL_ERROR = 51;
 constexpr int BAD_FILE_NAME_OR_NUMBER = 52;
 constexpr int BAD_FILE_MODE = 54;
 constexpr int FILE_ALREADY_OPEN = 55;

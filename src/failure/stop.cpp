@@ -1,17 +1,16 @@
 #include "failure/stop.hpp"
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string_view>
-#include <thread>
 
 #include <signal.h>
 #include <unistd.h>
 
 #include "failure/open_files.hpp"
+#include "platform/signals.hpp"
 
 namespace {
 
@@ -19,7 +18,7 @@ constexpr std::string_view MODULE_NAME = "TAGSMITH";
 constexpr std::string_view KEY_WAIT_TEXT = "Hit any key to return to system";
 constexpr std::string_view BREAK_TEXT = "*Break*";
 // Long enough that a key still bouncing from the failing answer is not taken as the reply.
-constexpr std::chrono::milliseconds KEY_WAIT_PAUSE{250};
+constexpr int KEY_WAIT_PAUSE_MS = 250;
 
 // Set by the first stop; a failure or signal inside the stop must not start another one.
 bool stopBegun = false;
@@ -38,7 +37,7 @@ bool operatorAtConsole(const Console& console) {
 void waitForKey(Console& console) {
     lineEnd(console);
     writeText(console, KEY_WAIT_TEXT);
-    std::this_thread::sleep_for(KEY_WAIT_PAUSE);
+    pauseFor(KEY_WAIT_PAUSE_MS);
     discardTypedAhead(console.keyboard);
     readKey(console.keyboard);
     lineEnd(console);
@@ -60,6 +59,7 @@ void waitForKey(Console& console) {
     }
     stopBegun = true;
     try {
+        checkPendingSignals(); // a run that is to end by a signal shows no report
         showText();
         closeEveryOpenFile();
         if (operatorAtConsole(console)) {

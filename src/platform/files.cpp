@@ -3,31 +3,62 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include "platform/host_calls.hpp"
+#include "platform/signals.hpp"
+
+namespace {
+
+// A regular file that refuses for now is locked: that is its failure. Anything else (a
+// FIFO, a device) merely has no room yet, and is waited on with the signals taken.
+bool mayWaitForRoom(int fd) {
+    FileIdentity identity{};
+    return callFstat(fd, identity) == 0 && !S_ISREG(identity.mode);
+}
+
+// False once an ending run has waited long enough for a reader.
+bool waitForRoom(int fd) {
+    for (;;) {
+        switch (waitForDescriptor(fd, POLLOUT, -1)) {
+        case Readiness::ready:
+            return true;
+        case Readiness::timedOut:
+            return false;
+        case Readiness::interrupted:
+            break;
+        }
+    }
+}
+
+} // namespace
+
+// Never blocking in the open: a FIFO with no reader is refused at once (ENXIO), a device
+// that waits for its line opens; writes then wait where signals are taken.
 OpenResult hostOpen(const std::string& path, int flags) {
-    int fd;
+    OpenResult opened{};
     do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    return {fd, fd < 0 ? errno : 0};
+        opened = callOpen(path, flags | O_CLOEXEC | O_NONBLOCK);
+    } while (opened.fd < 0 && opened.error == EINTR);
+    return opened;
 }
 
 TransferResult hostReadAt(int fd, unsigned char* buffer, std::size_t size, std::int64_t position) {
     std::size_t done = 0;
     while (done < size) {
-        ssize_t got = ::pread(fd, buffer + done, size - done, static_cast<off_t>(position + done));
-        if (got < 0 && errno == EINTR) {
+        TransferResult got =
+            callPread(fd, buffer + done, size - done, position + static_cast<std::int64_t>(done));
+        done += got.count;
+        if (got.error == EINTR) {
             continue;
         }
-        if (got < 0) {
-            return {done, errno};
+        if (got.error != 0) {
+            return {done, got.error};
         }
-        if (got == 0) {
+        if (got.count == 0) {
             break;
         }
-        done += static_cast<std::size_t>(got);
     }
     return {done, 0};
 }
@@ -35,35 +66,38 @@ TransferResult hostReadAt(int fd, unsigned char* buffer, std::size_t size, std::
 TransferResult hostWrite(int fd, const unsigned char* bytes, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
-        ssize_t put = ::write(fd, bytes + done, size - done);
-        if (put < 0 && errno == EINTR) {
+        TransferResult put = callWrite(fd, bytes + done, size - done);
+        done += put.count;
+        if (put.error == EINTR) {
             continue;
         }
-        if (put < 0) {
-            return {done, errno};
+        if (put.error == EAGAIN && mayWaitForRoom(fd)) {
+            if (!waitForRoom(fd)) {
+                return {done, EAGAIN};
+            }
+            continue;
         }
-        done += static_cast<std::size_t>(put);
+        if (put.error != 0) {
+            return {done, put.error};
+        }
     }
     return {done, 0};
 }
 
 int hostClose(int fd) {
     // A close interrupted by a signal has still released the descriptor on Linux.
-    if (::close(fd) < 0 && errno != EINTR) {
-        return errno;
-    }
-    return 0;
+    int error = callClose(fd);
+    return error == EINTR ? 0 : error;
 }
 
 int hostIdentity(int fd, FileIdentity& identity) {
-    struct stat status {};
-    if (::fstat(fd, &status) < 0) {
-        return errno;
-    }
-    identity = {status.st_dev, status.st_ino, status.st_mode};
-    return 0;
+    return callFstat(fd, identity);
 }
 
 int hostTruncate(int fd) {
-    return ::ftruncate(fd, 0) < 0 ? errno : 0;
+    int error = 0;
+    do {
+        error = callTruncate(fd);
+    } while (error == EINTR);
+    return error;
 }

@@ -1,43 +1,40 @@
 #include "platform/keyboard.hpp"
 
 #include <cerrno>
+#include <chrono>
 
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "failure/run_error.hpp"
-#include "platform/tty.hpp"
+#include "platform/signals.hpp"
 
 namespace {
 
 // How long the rest of an escape sequence may take to arrive after its ESC.
 constexpr int ESCAPE_WAIT_MS = 50;
-// A blocking wait wakes up this often to act on signals noted meanwhile.
-constexpr int SIGNAL_CHECK_MS = 200;
 
-enum class Readiness { readable, timedOut };
+enum class Arrival { readable, timedOut };
 
-// Waits until `fd` can be read or `timeoutMs` passed (-1: no limit). Signals noted while
-// waiting are acted on here.
-Readiness waitReadable(int fd, int timeoutMs) {
-    int left = timeoutMs;
-    for (;;) {
+// Waits until `fd` can be read or `timeoutMs` passed (-1: no limit), with no wake-up in
+// between. Signals taken while waiting are acted on here.
+Arrival waitReadable(int fd, int timeoutMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (int left = timeoutMs;;) {
         checkPendingSignals();
-        int slice = left < 0 || left > SIGNAL_CHECK_MS ? SIGNAL_CHECK_MS : left;
-        pollfd request{fd, POLLIN, 0};
-        int ready = poll(&request, 1, slice);
-        if (ready > 0) {
-            return Readiness::readable;
+        switch (waitForDescriptor(fd, POLLIN, left)) {
+        case Readiness::ready:
+            return Arrival::readable;
+        case Readiness::timedOut:
+            return Arrival::timedOut;
+        case Readiness::interrupted:
+            break;
         }
-        if (ready < 0 && errno != EINTR && errno != EAGAIN) {
-            return Readiness::readable; // the read that follows reports the fault
-        }
-        if (ready == 0 && left >= 0) {
-            left -= slice;
-            if (left <= 0) {
-                return Readiness::timedOut;
-            }
+        if (timeoutMs >= 0) {
+            auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            left = rest.count() > 0 ? static_cast<int>(rest.count()) : 0;
         }
     }
 }
@@ -47,19 +44,17 @@ bool pollsReadable(int fd) {
     return poll(&request, 1, 0) > 0;
 }
 
-// One read of whatever is there. 0 at the end, -1 after a failure; EINTR and EAGAIN are
-// waited out.
+// One read of whatever is there, after the wait said it is. 0 at the end, -1 after a
+// failure; a descriptor left non-blocking by the caller is waited on again.
 ssize_t readSome(int fd, unsigned char* buffer, std::size_t size) {
     for (;;) {
         ssize_t count = read(fd, buffer, size);
         if (count >= 0) {
             return count;
         }
-        if (errno == EINTR) {
-            checkPendingSignals();
-        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
             waitReadable(fd, -1);
-        } else {
+        } else if (errno != EINTR) {
             return -1;
         }
     }
@@ -68,7 +63,7 @@ ssize_t readSome(int fd, unsigned char* buffer, std::size_t size) {
 // Appends the terminal bytes that arrive within `timeoutMs` (-1: waits for them). False
 // when none came in time, or the terminal has ended.
 bool receiveTerminalBytes(Keyboard& keyboard, int timeoutMs) {
-    if (keyboard.inputEnded || waitReadable(keyboard.fd, timeoutMs) == Readiness::timedOut) {
+    if (keyboard.inputEnded || waitReadable(keyboard.fd, timeoutMs) == Arrival::timedOut) {
         return false;
     }
     std::array<unsigned char, 256> bytes;

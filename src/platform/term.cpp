@@ -11,7 +11,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "platform/tty.hpp"
+#include "platform/signals.hpp"
 
 namespace {
 
@@ -230,34 +230,76 @@ bool localeUsesUtf8() {
 
 namespace {
 
-// How long a write may still wait for its reader once the run is to end: long enough for
-// a reader that is merely slow, short enough that an output nobody reads cannot hold the
-// run.
-constexpr int LAST_WRITE_WAIT_MS = 500;
+// A pipe that reports room takes this much in one write without blocking.
+constexpr std::size_t SHARED_WRITE_PIECE = 4096;
+// How long a hand-back waits for a terminal that takes nothing.
+constexpr int HASTY_WAIT_MS = 400;
 
-bool becomesWritable(int fd) {
-    pollfd output{fd, POLLOUT, 0};
-    return poll(&output, 1, LAST_WRITE_WAIT_MS) == 1 && (output.revents & POLLOUT) != 0;
+// Waits until `fd` takes bytes; false once an ending run has waited long enough.
+bool waitUntilWritable(int fd) {
+    for (;;) {
+        switch (waitForDescriptor(fd, POLLOUT, -1)) {
+        case Readiness::ready:
+            return true;
+        case Readiness::timedOut:
+            return false;
+        case Readiness::interrupted:
+            break;
+        }
+    }
+}
+
+// One write; true when it moved bytes or is to be tried again after waiting.
+bool writeSome(int fd, std::string_view& bytes, std::size_t most, bool& mustWait) {
+    ssize_t written = write(fd, bytes.data(), bytes.size() < most ? bytes.size() : most);
+    mustWait = false;
+    if (written > 0) {
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+        return true;
+    }
+    if (written < 0 && errno == EINTR) {
+        return true;
+    }
+    mustWait = written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    return mustWait;
 }
 
 } // namespace
 
 bool writeAll(int fd, std::string_view bytes) {
+    bool mustWait = false;
     while (!bytes.empty()) {
-        ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            // Once the run is to end, a write goes on only where its reader takes it.
-            if (isTerminationPending() && !becomesWritable(fd)) {
-                return false;
-            }
-            continue;
-        }
-        if (written <= 0) {
+        if (!writeSome(fd, bytes, bytes.size(), mustWait) || (mustWait && !waitUntilWritable(fd))) {
             return false;
         }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+bool writeShared(int fd, std::string_view bytes) {
+    bool mustWait = false;
+    while (!bytes.empty()) {
+        if (!waitUntilWritable(fd) || !writeSome(fd, bytes, SHARED_WRITE_PIECE, mustWait)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void writeSoon(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        pollfd output{fd, POLLOUT, 0};
+        if (poll(&output, 1, HASTY_WAIT_MS) != 1) {
+            return;
+        }
+        ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno != EINTR && errno != EAGAIN) {
+            return;
+        }
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        }
+    }
 }
 
 TerminalSize terminalSize(int fd) {
@@ -285,12 +327,11 @@ CursorPosition askCursorPosition(int outFd, int inFd, std::string& typedAhead) {
             if (left.count() <= 0) {
                 break;
             }
-            pollfd input{inFd, POLLIN, 0};
-            int ready = poll(&input, 1, static_cast<int>(left.count()));
-            if (ready < 0 && errno == EINTR) {
+            Readiness ready = waitForDescriptor(inFd, POLLIN, static_cast<int>(left.count()));
+            if (ready == Readiness::interrupted) {
                 continue;
             }
-            if (ready <= 0 || (input.revents & POLLIN) == 0) {
+            if (ready == Readiness::timedOut) {
                 break;
             }
             char buffer[256];

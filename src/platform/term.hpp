@@ -62,9 +62,15 @@ ControlText returningText(const TerminalState& state);
 // was.
 bool localeUsesUtf8();
 
-// Writes all of `bytes`, going on after interruptions; false when a write failed, or was
-// interrupted by a signal that ends the run while nobody took the output.
+// Writes all of `bytes` to a descriptor the program opened without blocking, waiting
+// (signals taken) while it takes nothing. False when a write failed, or when an ending run
+// gave up on an output nobody reads.
 bool writeAll(int fd, std::string_view bytes);
+// The same for a descriptor shared with the caller, which may block (standard output):
+// each piece waits until the descriptor has room, then goes in one write.
+bool writeShared(int fd, std::string_view bytes);
+// What the terminal takes within a short while, with async-signal-safe calls only.
+void writeSoon(int fd, std::string_view bytes);
 
 struct TerminalSize {
     int width;

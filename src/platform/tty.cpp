@@ -1,12 +1,10 @@
 #include "platform/tty.hpp"
 
 #include <cerrno>
-#include <csignal>
 
 #include <termios.h>
 #include <unistd.h>
 
-#include "failure/run_error.hpp"
 #include "platform/term.hpp"
 
 namespace {
@@ -19,20 +17,6 @@ struct HeldTerminal {
 HeldTerminal held;
 
 TerminalState screenState = NO_TERMINAL;
-
-volatile std::sig_atomic_t terminationSignal = 0;
-volatile std::sig_atomic_t stopRequested = 0;
-volatile std::sig_atomic_t continued = 0;
-
-extern "C" void noteSignal(int signalNumber) {
-    if (signalNumber == SIGTSTP) {
-        stopRequested = 1;
-    } else if (signalNumber == SIGCONT) {
-        continued = 1;
-    } else if (terminationSignal == 0) {
-        terminationSignal = signalNumber;
-    }
-}
 
 bool setSettings(int fd, const termios& settings) {
     while (tcsetattr(fd, TCSANOW, &settings) != 0) {
@@ -52,32 +36,6 @@ termios rawSettings(const termios& found) {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     return raw;
-}
-
-void onSignal(int signalNumber, void (*handler)(int)) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0; // no SA_RESTART: a waiting read returns, so the signal is seen
-    sigaction(signalNumber, &action, nullptr);
-}
-
-void handTerminalBack() {
-    if (screenState.fd >= 0) {
-        writeAll(screenState.fd, controlBytes(leavingText(screenState)));
-    }
-    if (held.fd >= 0) {
-        setSettings(held.fd, held.found);
-    }
-}
-
-void takeTerminalAgain() {
-    if (held.fd >= 0) {
-        setSettings(held.fd, rawSettings(held.found));
-    }
-    if (screenState.fd >= 0) {
-        writeAll(screenState.fd, controlBytes(returningText(screenState)));
-    }
 }
 
 } // namespace
@@ -109,39 +67,24 @@ unsigned char terminalEraseCharacter(int fd) {
     return erase == 0 || erase == _POSIX_VDISABLE ? DEFAULT_ERASE : erase;
 }
 
-void installSignalHandling() {
-    for (int ignored : {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ}) {
-        onSignal(ignored, SIG_IGN);
-    }
-    for (int noted : {SIGTERM, SIGHUP, SIGTSTP, SIGCONT}) {
-        onSignal(noted, noteSignal);
-    }
-}
-
 void noteTerminalState(const TerminalState& state) {
     screenState = state;
 }
 
-bool isTerminationPending() {
-    return terminationSignal != 0;
+void handTerminalBack() {
+    if (screenState.fd >= 0) {
+        writeSoon(screenState.fd, controlBytes(leavingText(screenState)));
+    }
+    if (held.fd >= 0) {
+        setSettings(held.fd, held.found);
+    }
 }
 
-void checkPendingSignals() {
-    if (terminationSignal != 0) {
-        int signalNumber = terminationSignal;
-        terminationSignal = 0;
-        throw TerminationSignal{signalNumber};
+void takeTerminalAgain() {
+    if (held.fd >= 0) {
+        setSettings(held.fd, rawSettings(held.found));
     }
-    if (stopRequested != 0) {
-        stopRequested = 0;
-        handTerminalBack();
-        std::raise(SIGSTOP);
-        continued = 1;
-    }
-    // Also after a stop that the program did not see coming (SIGSTOP): the shell may have
-    // changed the terminal's settings meanwhile.
-    if (continued != 0) {
-        continued = 0;
-        takeTerminalAgain();
+    if (screenState.fd >= 0) {
+        writeSoon(screenState.fd, controlBytes(returningText(screenState)));
     }
 }

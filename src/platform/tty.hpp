@@ -1,6 +1,6 @@
 #pragma once
-// Raw mode for the terminal that serves as keyboard, its restoration on every way out,
-// and the signals (handled at safe points, never inside the handler).
+// Raw mode for the terminal that serves as keyboard, and the handing back of the terminal
+// on every way out.
 
 #include "platform/term.hpp"
 
@@ -14,19 +14,14 @@ void leaveRawMode();
 constexpr unsigned char DEFAULT_ERASE = 127;
 unsigned char terminalEraseCharacter(int fd);
 
-// SIGTERM, SIGHUP, SIGTSTP noted for the next safe point; SIGINT and SIGQUIT ignored;
-// SIGPIPE and SIGXFSZ ignored, so that they show as failed writes.
-void installSignalHandling();
-
 // What the screen terminal shows of the program's state, noted after each console
-// operation: a stop by SIGTSTP hands the terminal back from it and SIGCONT takes it again.
+// operation: the terminal is handed back from it on a stop, a suspend or a crash.
 // A state with fd -1: there is nothing to hand back.
 void noteTerminalState(const TerminalState& state);
 
-// The safe point: a SIGTSTP suspends the program (terminal handed back, then taken again);
-// a SIGTERM or SIGHUP throws TerminationSignal.
-void checkPendingSignals();
-
-// Whether a SIGTERM or SIGHUP waits for the next safe point: a write that blocks (an
-// output nobody reads) gives up on it, so that the run can still end.
-bool isTerminationPending();
+// The terminal as found: its settings and the screen state left by the program (default
+// colours, whole scroll region, the cursor shown). Async-signal-safe; the writes give up
+// on a terminal that takes nothing for a short while.
+void handTerminalBack();
+// Raw mode and the program's screen state again, after a suspend.
+void takeTerminalAgain();

@@ -9,6 +9,8 @@
 
 #include "console/console.hpp"
 #include "console/line_entry.hpp"
+#include "driver/guarded_run.hpp"
+#include "driver/process_start.hpp"
 #include "failure/run_error.hpp"
 #include "failure/stop.hpp"
 
@@ -38,20 +40,17 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         return 2;
     }
+    startProcess();
     Console console = startConsole();
-    try {
-        clearScreen(console);
-        for (int prompt = 2; prompt < argc; ++prompt) {
-            record(argv[1], hexOf(promptedLineEntry(console, argv[prompt])));
+    return runGuarded(console, [argc, argv](Console& running) {
+        clearScreen(running);
+        try {
+            for (int prompt = 2; prompt < argc; ++prompt) {
+                record(argv[1], hexOf(promptedLineEntry(running, argv[prompt])));
+            }
+        } catch (const BreakKeyPressed&) {
+            record(argv[1], "break");
+            throw;
         }
-    } catch (const BreakKeyPressed&) {
-        record(argv[1], "break");
-        stopOnBreak(console);
-    } catch (const RunError& error) {
-        stopWithRunError(console, error);
-    } catch (const TerminationSignal& signal) {
-        endBySignal(console, signal.signalNumber);
-    }
-    endConsole(console);
-    return 0;
+    });
 }

@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include "console/console.hpp"
+#include "driver/guarded_run.hpp"
+#include "driver/process_start.hpp"
 #include "failure/run_error.hpp"
 #include "failure/stop.hpp"
 #include "platform/keyboard.hpp"
@@ -110,19 +112,16 @@ int main(int argc, char** argv) {
     }
     std::string script = argv[1];
     std::string dumpPath = argv[2];
+    startProcess();
     Console console = startConsole();
-    if (script == "scroll") {
-        scrollScript(console);
-    } else {
-        paintScript(console);
-    }
-    dumpModel(console, (dumpPath + ".new").c_str());
-    std::rename((dumpPath + ".new").c_str(), dumpPath.c_str());
-    try {
-        readKey(console.keyboard);
-    } catch (const TerminationSignal& signal) {
-        endBySignal(console, signal.signalNumber);
-    }
-    endConsole(console);
-    return 0;
+    return runGuarded(console, [&script, &dumpPath](Console& running) {
+        if (script == "scroll") {
+            scrollScript(running);
+        } else {
+            paintScript(running);
+        }
+        dumpModel(running, (dumpPath + ".new").c_str());
+        std::rename((dumpPath + ".new").c_str(), dumpPath.c_str());
+        readKey(running.keyboard);
+    });
 }

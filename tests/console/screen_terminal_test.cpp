@@ -23,6 +23,8 @@
 namespace {
 
 const std::string TOOL = std::string(TAGSMITH_TEST_BINARY_DIR) + "/screen_script_tool";
+// Starts a command as a foreground job of a shell with job control: SIGTSTP stops it.
+const std::string OWN_GROUP_TOOL = std::string(TAGSMITH_TEST_BINARY_DIR) + "/own_group_tool";
 
 struct ModelDump {
     int width = 0;
@@ -253,7 +255,7 @@ template <typename Condition> bool eventually(Condition condition) {
 
 TEST_F(ScreenOnTerminal, AStopHandsTheTerminalBackAndAContinueTakesItAgain) {
     TmuxSession session("cd \"$TMUX_SESSION_FOLDER\" && tty > terminal && stty -g > before && " +
-                            TOOL + " scroll dump",
+                            OWN_GROUP_TOOL + " " + TOOL + " scroll dump",
                         80, 25, {"LC_ALL=C.UTF-8"});
     std::string dumpPath = session.folder + "/dump";
     ASSERT_TRUE(waitForFile(dumpPath)) << capturePane(session);

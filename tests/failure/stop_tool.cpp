@@ -29,10 +29,12 @@
 
 #include "console/console.hpp"
 #include "console/line_entry.hpp"
+#include "driver/guarded_run.hpp"
 #include "driver/label_run.hpp"
+#include "driver/process_start.hpp"
 #include "failure/run_error.hpp"
 #include "failure/stop.hpp"
-#include "platform/tty.hpp"
+#include "platform/signals.hpp"
 
 namespace {
 
@@ -160,16 +162,7 @@ int main(int argc, char** argv) {
         fdsPath = words.fdsPath;
         std::atexit(writeOpenDescriptors);
     }
+    startProcess();
     Console console = startConsole();
-    try {
-        runAction(console, words);
-    } catch (const RunError& error) {
-        stopWithRunError(console, error);
-    } catch (const BreakKeyPressed&) {
-        stopOnBreak(console);
-    } catch (const TerminationSignal& signal) {
-        endBySignal(console, signal.signalNumber);
-    }
-    endConsole(console);
-    return 0;
+    return runGuarded(console, [&words](Console& running) { runAction(running, words); });
 }

@@ -45,8 +45,11 @@ std::string dotsThenSummary(long labels) {
            transcript::summary(labels);
 }
 
-// Runs long enough to act on while the dots come: well under a second per 100,000 users
-// with redirected output, much longer on a terminal, where every dot updates the screen.
+// Starts a command as a foreground job of a shell with job control: SIGTSTP stops it.
+const std::string OWN_GROUP_TOOL = std::string(TAGSMITH_TEST_BINARY_DIR) + "/own_group_tool";
+
+// Runs long enough to act on while the dots come: about half a second per 100,000 users
+// with redirected output, a little longer on a terminal.
 constexpr long MANY_USERS = 200000;
 constexpr long SOME_USERS = 50000;
 
@@ -226,14 +229,16 @@ INSTANTIATE_TEST_SUITE_P(Redirected, SignalDuringTheDots,
 TEST_F(RedirectedSignals, TerminationWhileTheOutputIsStuckStillEndsTheRun) {
     int output = startLabelRun(manyUsers());
     ASSERT_GE(output, 0);
-    int capacity = fcntl(output, F_GETPIPE_SZ);
+    // Full as far as a writer that waits for room fills it: only a part of the last page
+    // may be left.
+    int full = fcntl(output, F_GETPIPE_SZ) - static_cast<int>(sysconf(_SC_PAGESIZE));
     int waiting = 0;
     auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (waiting < capacity && std::chrono::steady_clock::now() < deadline) {
+    while (waiting <= full && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(10ms);
         ioctl(output, FIONREAD, &waiting);
     }
-    ASSERT_EQ(waiting, capacity) << "the output never filled the pipe";
+    ASSERT_GT(waiting, full) << "the output never filled the pipe";
     std::this_thread::sleep_for(100ms);
 
     kill(program, SIGTERM);
@@ -260,7 +265,8 @@ TEST_F(RedirectedSignals, TerminationWhileTheOutputIsStuckStillEndsTheRun) {
 struct HarmlessCase {
     std::string name;
     int signalNumber;
-    bool stops; // the program stops until SIGCONT
+    bool stops;      // the program stops until SIGCONT
+    bool ownSession; // an orphaned process group, which SIGTSTP never stops
 };
 
 void PrintTo(const HarmlessCase& row, std::ostream* out) {
@@ -272,6 +278,7 @@ class HarmlessSignal : public RedirectedSignals,
 
 TEST_P(HarmlessSignal, LabelRunCompletesWithTheFullCount) {
     const std::string& users = manyUsers();
+    options.ownSession = GetParam().ownSession;
     int output = startLabelRun(users);
     ASSERT_GE(output, 0);
     PipeReader reader(output);
@@ -298,9 +305,11 @@ TEST_P(HarmlessSignal, LabelRunCompletesWithTheFullCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Redirected, HarmlessSignal,
-                         testing::Values(HarmlessCase{"SIGINT", SIGINT, false},
-                                         HarmlessCase{"SIGQUIT", SIGQUIT, false},
-                                         HarmlessCase{"SIGTSTP_then_SIGCONT", SIGTSTP, true}),
+                         testing::Values(HarmlessCase{"SIGINT", SIGINT, false, true},
+                                         HarmlessCase{"SIGQUIT", SIGQUIT, false, true},
+                                         HarmlessCase{"SIGTSTP_then_SIGCONT", SIGTSTP, true, false},
+                                         HarmlessCase{"SIGTSTP_in_an_orphaned_group", SIGTSTP,
+                                                      false, true}),
                          CaseName());
 
 TEST_F(RedirectedSignals, OutputWhoseReaderWentAwayLosesNoLabel) {
@@ -350,10 +359,11 @@ struct TerminalSignals : testing::Test {
 
     // The program in `folder` under its own process id (written to "pid"), with the
     // terminal's name and its settings before and after it.
+    // The program as a foreground job of a shell with job control, so that SIGTSTP stops it.
     std::string command() const {
         return "cd '" + folder.path + "' && tty > tty.name && stty -g > stty.before && " +
-               "sh -c 'echo $$ > pid; exec \"$0\"' '" + TAGSMITH_BINARY +
-               "'; status=$?; stty -g > stty.after; (exit $status)";
+               "sh -c 'echo $$ > pid; exec \"$0\" \"$1\"' '" + OWN_GROUP_TOOL + "' '" +
+               TAGSMITH_BINARY + "'; status=$?; stty -g > stty.after; (exit $status)";
     }
 
     pid_t programId() const {
@@ -454,7 +464,7 @@ INSTANTIATE_TEST_SUITE_P(Terminal, TerminalSignalDuringTheDots,
 TEST_F(TerminalSignals, InterruptQuitAndAStopNeverEndTheLabelRun) {
     TmuxSession session(command(), 80, 25);
     ASSERT_TRUE(waitForText(session, "Path to USERS.DAT"));
-    answerAll(session, someUsers());
+    answerAll(session, manyUsers());
     ASSERT_TRUE(waitForText(session, "........", 20s));
     pid_t program = programId();
     ASSERT_GT(program, 0);
@@ -472,9 +482,9 @@ TEST_F(TerminalSignals, InterruptQuitAndAStopNeverEndTheLabelRun) {
 
     ASSERT_TRUE(waitForExit(session, 120s));
     EXPECT_EQ(exitStatus(session), 0);
-    EXPECT_TRUE(waitForText(session, " 50000 Records processed!"));
+    EXPECT_TRUE(waitForText(session, " " + std::to_string(MANY_USERS) + " Records processed!"));
     expectTerminalRestored(session);
-    EXPECT_EQ(readFileBytes(folder / "labels.txt"), repeatedLabels(LEE, CUT_ZIP, SOME_USERS));
+    EXPECT_EQ(readFileBytes(folder / "labels.txt"), repeatedLabels(LEE, CUT_ZIP, MANY_USERS));
 }
 
 } // namespace

@@ -30,7 +30,11 @@ pid_t spawnProgram(const std::string& binary, const SpawnOptions& options) {
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
-        setsid();
+        if (options.ownSession) {
+            setsid();
+        } else {
+            setpgid(0, 0);
+        }
         execvp(argv[0], argv.data());
         _exit(127);
     }

@@ -16,10 +16,14 @@ struct SpawnOptions {
     int inputFd = -1;  // becomes standard input
     int outputFd = -1; // becomes standard output
     std::vector<std::string> prefix;
+    // A session of its own (no controlling terminal, an orphaned process group, which the
+    // system never stops by SIGTSTP); otherwise a process group of its own in the test's
+    // session, which a SIGTSTP stops.
+    bool ownSession = true;
 };
 
-// Forks and starts `binary` in a session of its own (no controlling terminal), with the
-// given streams; the descriptors stay open in the test. Throws when it cannot fork.
+// Forks and starts `binary` with the given streams, in a session or a process group of its
+// own; the descriptors stay open in the test. Throws when it cannot fork.
 pid_t spawnProgram(const std::string& binary, const SpawnOptions& options);
 
 struct ProgramEnd {

@@ -1,10 +1,14 @@
-#include "platform/streams.hpp"
+#include "driver/process_start.hpp"
 
 #include <cerrno>
 #include <initializer_list>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "platform/signals.hpp"
+
+namespace {
 
 void reopenClosedStandardStreams() {
     for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
@@ -18,4 +22,11 @@ void reopenClosedStandardStreams() {
             ::close(fd);
         }
     }
+}
+
+} // namespace
+
+void startProcess() {
+    reopenClosedStandardStreams();
+    installSignalHandling();
 }

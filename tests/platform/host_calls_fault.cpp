@@ -1,13 +1,18 @@
-// A second lowest file layer for the fault tests: the same calls onto the host, except that
-// the call named by TAGSMITH_FAULT fails with the errno it names. The form is
+// A second set of single host calls for the fault tests: the same calls, except that the
+// call named by TAGSMITH_FAULT fails with the errno it names. The form is
 // "CALL:N:ERRNO[:BYTES]": the N-th call of CALL (open, read, write, close, identity,
-// truncate) fails with ERRNO after moving BYTES bytes (reads and writes only).
+// truncate) fails with ERRNO after moving BYTES bytes (reads and writes only). In place of
+// an errno, a crash: SIGSEGV, SIGBUS, SIGFPE or SIGABRT is raised there, EXCEPTION throws
+// an exception nobody expects, NOMEMORY throws std::bad_alloc.
 
-#include "platform/files.hpp"
+#include "platform/host_calls.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -32,10 +37,26 @@ constexpr ErrnoName ERRNO_NAMES[] = {
     {"ENOENT", ENOENT}, {"ESPIPE", ESPIPE},       {"ENXIO", ENXIO},
 };
 
+enum class Crash { none, signal, exception, noMemory };
+
+struct CrashName {
+    std::string_view name;
+    Crash crash;
+    int signalNumber;
+};
+
+constexpr CrashName CRASH_NAMES[] = {
+    {"SIGSEGV", Crash::signal, SIGSEGV}, {"SIGBUS", Crash::signal, SIGBUS},
+    {"SIGFPE", Crash::signal, SIGFPE},   {"SIGABRT", Crash::signal, SIGABRT},
+    {"EXCEPTION", Crash::exception, 0},  {"NOMEMORY", Crash::noMemory, 0},
+};
+
 struct Fault {
     std::string call;
     long callNumber = 0;
     int error = 0;
+    Crash crash = Crash::none;
+    int signalNumber = 0;
     std::size_t bytesThrough = 0;
 };
 
@@ -60,20 +81,42 @@ Fault parseFault() {
             fault.error = entry.value;
         }
     }
+    for (const CrashName& entry : CRASH_NAMES) {
+        if (entry.name == name) {
+            fault.crash = entry.crash;
+            fault.signalNumber = entry.signalNumber;
+            fault.error = EIO; // not reached: the crash comes first
+        }
+    }
     if (third != std::string::npos) {
         fault.bytesThrough = std::strtoul(text.c_str() + third + 1, nullptr, 10);
     }
     return fault;
 }
 
+void crash(const Fault& fault) {
+    switch (fault.crash) {
+    case Crash::none:
+        return;
+    case Crash::signal:
+        std::raise(fault.signalNumber);
+        return;
+    case Crash::exception:
+        throw std::runtime_error("injected failure");
+    case Crash::noMemory:
+        throw std::bad_alloc();
+    }
+}
+
 // The errno this call of `call` is to fail with, 0 when it goes through.
 int injectedError(std::string_view call) {
     static const Fault fault = parseFault();
     static long calls = 0;
-    if (fault.error == 0 || fault.call != call) {
+    if (fault.error == 0 || fault.call != call || ++calls != fault.callNumber) {
         return 0;
     }
-    return ++calls == fault.callNumber ? fault.error : 0;
+    crash(fault);
+    return fault.error;
 }
 
 std::size_t bytesThrough(std::size_t size) {
@@ -83,40 +126,46 @@ std::size_t bytesThrough(std::size_t size) {
 
 } // namespace
 
-OpenResult hostOpen(const std::string& path, int flags) {
+OpenResult callOpen(const std::string& path, int flags) {
     if (int error = injectedError("open")) {
         return {-1, error};
     }
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    int fd = ::open(path.c_str(), flags, 0666);
     return {fd, fd < 0 ? errno : 0};
 }
 
-TransferResult hostReadAt(int fd, unsigned char* buffer, std::size_t size, std::int64_t position) {
-    if (int error = injectedError("read")) {
-        ssize_t got = ::pread(fd, buffer, bytesThrough(size), static_cast<off_t>(position));
-        return {got > 0 ? static_cast<std::size_t>(got) : 0, error};
+TransferResult callPread(int fd, unsigned char* buffer, std::size_t size, std::int64_t position) {
+    int error = injectedError("read");
+    if (error != 0) {
+        size = bytesThrough(size);
     }
-    ssize_t got = ::pread(fd, buffer, size, static_cast<off_t>(position));
-    return got < 0 ? TransferResult{0, errno} : TransferResult{static_cast<std::size_t>(got), 0};
+    ssize_t got = size == 0 ? 0 : ::pread(fd, buffer, size, static_cast<off_t>(position));
+    if (got < 0) {
+        return {0, errno};
+    }
+    return {static_cast<std::size_t>(got), error};
 }
 
-TransferResult hostWrite(int fd, const unsigned char* bytes, std::size_t size) {
-    if (int error = injectedError("write")) {
-        ssize_t put = ::write(fd, bytes, bytesThrough(size));
-        return {put > 0 ? static_cast<std::size_t>(put) : 0, error};
+TransferResult callWrite(int fd, const unsigned char* bytes, std::size_t size) {
+    int error = injectedError("write");
+    if (error != 0) {
+        size = bytesThrough(size);
     }
-    ssize_t put = ::write(fd, bytes, size);
-    return put < 0 ? TransferResult{0, errno} : TransferResult{static_cast<std::size_t>(put), 0};
+    ssize_t put = size == 0 ? 0 : ::write(fd, bytes, size);
+    if (put < 0) {
+        return {0, errno};
+    }
+    return {static_cast<std::size_t>(put), error};
 }
 
-int hostClose(int fd) {
+int callClose(int fd) {
     int error = injectedError("close");
     // The descriptor goes away even when the close reports a failure, as on the host.
     int closed = ::close(fd) < 0 ? errno : 0;
     return error != 0 ? error : closed;
 }
 
-int hostIdentity(int fd, FileIdentity& identity) {
+int callFstat(int fd, FileIdentity& identity) {
     if (int error = injectedError("identity")) {
         return error;
     }
@@ -128,7 +177,7 @@ int hostIdentity(int fd, FileIdentity& identity) {
     return 0;
 }
 
-int hostTruncate(int fd) {
+int callTruncate(int fd) {
     if (int error = injectedError("truncate")) {
         return error;
     }

@@ -1,0 +1,206 @@
+#include "platform/signals.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <exception>
+
+#include <poll.h>
+#include <signal.h>
+
+#include "failure/run_error.hpp"
+#include "platform/tty.hpp"
+
+namespace {
+
+// How long an ending run still waits for a reader that is merely slow, so that an output
+// nobody reads cannot hold the end.
+constexpr long ENDING_WAIT_NS = 400'000'000;
+constexpr long NS_PER_MS = 1'000'000;
+constexpr long NS_PER_S = 1'000'000'000;
+
+constexpr int TAKEN_SIGNALS[] = {SIGTERM, SIGHUP, SIGTSTP, SIGCONT};
+constexpr int IGNORED_SIGNALS[] = {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ};
+constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
+
+volatile std::sig_atomic_t terminationSignal = 0;
+volatile std::sig_atomic_t terminationTaken = 0; // thrown once; the run is ending
+volatile std::sig_atomic_t stopRequested = 0;
+volatile std::sig_atomic_t continued = 0;
+timespec endingDeadline{};
+
+sigset_t takenSignals; // blocked outside the waits
+sigset_t waitingMask;  // the mask while waiting: the caller's, with the taken ones open
+bool handlingInstalled = false;
+bool stopHandled = false; // SIGTSTP was not ignored by the caller
+
+timespec now() {
+    timespec time{};
+    clock_gettime(CLOCK_MONOTONIC, &time);
+    return time;
+}
+
+long nanosecondsUntil(const timespec& deadline) {
+    timespec current = now();
+    return (deadline.tv_sec - current.tv_sec) * NS_PER_S + (deadline.tv_nsec - current.tv_nsec);
+}
+
+timespec inNanoseconds(long nanoseconds) {
+    timespec time = now();
+    time.tv_nsec += nanoseconds;
+    time.tv_sec += time.tv_nsec / NS_PER_S;
+    time.tv_nsec %= NS_PER_S;
+    return time;
+}
+
+extern "C" void noteSignal(int signalNumber) {
+    if (signalNumber == SIGTSTP) {
+        stopRequested = 1;
+    } else if (signalNumber == SIGCONT) {
+        continued = 1;
+    } else if (terminationSignal == 0 && terminationTaken == 0) {
+        endingDeadline = inNanoseconds(ENDING_WAIT_NS);
+        terminationSignal = signalNumber;
+    }
+}
+
+// The terminal is handed back with async-signal-safe calls only, then the signal's
+// default action ends the program when the handler returns.
+extern "C" void handBackAndCrash(int signalNumber) {
+    handTerminalBack();
+    std::raise(signalNumber);
+}
+
+[[noreturn]] void handBackAndTerminate() {
+    handTerminalBack();
+    std::signal(SIGABRT, SIG_DFL);
+    std::abort();
+}
+
+bool callerIgnores(int signalNumber) {
+    struct sigaction found {};
+    sigaction(signalNumber, nullptr, &found);
+    return found.sa_handler == SIG_IGN;
+}
+
+void setHandler(int signalNumber, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(signalNumber, &action, nullptr);
+}
+
+// Stops as SIGTSTP's default action would: not at all in an orphaned process group.
+void stopAsTheSystemWould() {
+    setHandler(SIGTSTP, SIG_DFL, 0);
+    std::raise(SIGTSTP);
+    sigset_t stopAndContinue;
+    sigemptyset(&stopAndContinue);
+    sigaddset(&stopAndContinue, SIGTSTP);
+    sigaddset(&stopAndContinue, SIGCONT);
+    sigprocmask(SIG_UNBLOCK, &stopAndContinue, nullptr); // the stop comes here
+    sigprocmask(SIG_BLOCK, &stopAndContinue, nullptr);
+    setHandler(SIGTSTP, noteSignal, 0);
+}
+
+// Runs the handlers of signals that came while they were blocked.
+void takeBlockedSignals() {
+    if (!handlingInstalled) {
+        return;
+    }
+    sigset_t pending;
+    sigpending(&pending);
+    for (int signalNumber : TAKEN_SIGNALS) {
+        if (sigismember(&pending, signalNumber) == 1) {
+            timespec noTime{0, 0};
+            ppoll(nullptr, 0, &noTime, &waitingMask);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void installSignalHandling() {
+    sigemptyset(&takenSignals);
+    for (int signalNumber : TAKEN_SIGNALS) {
+        sigaddset(&takenSignals, signalNumber);
+    }
+    sigprocmask(SIG_BLOCK, &takenSignals, &waitingMask);
+    for (int signalNumber : TAKEN_SIGNALS) {
+        sigdelset(&waitingMask, signalNumber);
+    }
+    for (int signalNumber : IGNORED_SIGNALS) {
+        setHandler(signalNumber, SIG_IGN, 0);
+    }
+    for (int signalNumber : TAKEN_SIGNALS) {
+        if (!callerIgnores(signalNumber)) {
+            setHandler(signalNumber, noteSignal, 0);
+        }
+    }
+    stopHandled = !callerIgnores(SIGTSTP);
+    for (int signalNumber : CRASH_SIGNALS) {
+        if (!callerIgnores(signalNumber)) {
+            setHandler(signalNumber, handBackAndCrash, SA_RESETHAND);
+        }
+    }
+    std::set_terminate(handBackAndTerminate);
+    handlingInstalled = true;
+}
+
+Readiness waitForDescriptor(int fd, short events, int timeoutMs) {
+    long left = timeoutMs < 0 ? -1 : timeoutMs * NS_PER_MS;
+    if (terminationSignal != 0 || terminationTaken != 0) {
+        long ending = nanosecondsUntil(endingDeadline);
+        left = left < 0 || ending < left ? ending : left;
+        if (left <= 0) {
+            return Readiness::timedOut;
+        }
+    }
+    timespec limit{left / NS_PER_S, left % NS_PER_S};
+    pollfd request{fd, events, 0};
+    int ready = ppoll(fd >= 0 ? &request : nullptr, fd >= 0 ? 1 : 0, left < 0 ? nullptr : &limit,
+                      handlingInstalled ? &waitingMask : nullptr);
+    if (ready > 0) {
+        return Readiness::ready;
+    }
+    if (ready == 0) {
+        return Readiness::timedOut;
+    }
+    // A failed poll: the call that follows reports the fault.
+    return errno == EINTR ? Readiness::interrupted : Readiness::ready;
+}
+
+void checkPendingSignals() {
+    takeBlockedSignals();
+    if (terminationSignal != 0) {
+        int signalNumber = terminationSignal;
+        terminationSignal = 0;
+        terminationTaken = 1;
+        throw TerminationSignal{signalNumber};
+    }
+    if (stopRequested != 0) {
+        stopRequested = 0;
+        handTerminalBack();
+        if (stopHandled) {
+            stopAsTheSystemWould();
+        }
+        continued = 1;
+    }
+    // Also after a stop that the program did not see coming (SIGSTOP): the shell may have
+    // changed the terminal's settings meanwhile.
+    if (continued != 0) {
+        continued = 0;
+        takeTerminalAgain();
+    }
+}
+
+void pauseFor(int milliseconds) {
+    timespec end = inNanoseconds(milliseconds * NS_PER_MS);
+    for (long left = nanosecondsUntil(end); left > 0; left = nanosecondsUntil(end)) {
+        checkPendingSignals();
+        waitForDescriptor(-1, 0, static_cast<int>((left + NS_PER_MS - 1) / NS_PER_MS));
+    }
+    checkPendingSignals();
+}

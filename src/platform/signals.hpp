@@ -1,0 +1,25 @@
+#pragma once
+// The run's signals. SIGTERM, SIGHUP, SIGTSTP and SIGCONT are blocked and taken only
+// while the program waits (atomically with the wait, so none is missed before it blocks)
+// or at a safe point. Signals the caller ignored stay ignored; SIGINT and SIGQUIT are
+// ignored for the whole run, SIGPIPE and SIGXFSZ so that they show as failed writes.
+// A crash (SIGSEGV, SIGBUS, SIGFPE, SIGABRT, std::terminate) hands the terminal back
+// before the program dies by it.
+
+// Installs the dispositions above; part of the program's start.
+void installSignalHandling();
+
+enum class Readiness { ready, timedOut, interrupted };
+
+// Waits until `fd` is ready for `events` (POLLIN, POLLOUT), `timeoutMs` passed (-1: no
+// limit) or a signal was taken (interrupted; the caller acts on it or waits on). With fd
+// -1 it only waits. Once a SIGTERM or SIGHUP has been taken, no wait lasts past the short
+// while an ending run still gives a slow reader: then it times out.
+Readiness waitForDescriptor(int fd, short events, int timeoutMs);
+
+// The safe point: a SIGTSTP hands the terminal back and stops as the system would, a
+// SIGCONT takes the terminal again, a SIGTERM or SIGHUP throws TerminationSignal (once).
+void checkPendingSignals();
+
+// A pause in which signals are acted on as at a safe point.
+void pauseFor(int milliseconds);
