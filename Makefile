@@ -14,11 +14,15 @@ build:
 run: build
 	./build/tagsmith
 
+# The tests need tagsmith-sheet: configuring them stops where it cannot be built.
+REQUIRE_SHEET = -DTAGSMITH_REQUIRE_SHEET=ON
+
 test-release: build
+	cmake -S . -B build $(REQUIRE_SHEET)
 	cd build && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize:
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTAGSMITH_SANITIZE=ON
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTAGSMITH_SANITIZE=ON $(REQUIRE_SHEET)
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ctest --output-on-failure -j $(JOBS)
 

@@ -1,0 +1,92 @@
+// Runs tagsmith-sheet on generated label files of N labels (N from the command line; 10000
+// and 100000 by default) onto Avery 5160 and shows the time per label and the peak memory
+// of the run (getrusage of the child, ru_maxrss).
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Labels of realistic field lengths; every one differs a little from the one before.
+void writeLabels(const std::string& path, long count) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+    for (long label = 0; label < count; ++label) {
+        std::fprintf(file,
+                     "\r\nMember Number %06ld\r\n%ld Harbor Road, Apt %ld\r\n"
+                     "Lakeview OH  %05ld-%04ld\r\n\r\n\r\n",
+                     label, label % 9000 + 1, label % 40 + 1, label % 100000, label % 10000);
+    }
+    if (std::fclose(file) != 0) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+}
+
+struct Timed {
+    double seconds;
+    long peakKiB;
+    int status;
+};
+
+Timed timeSheet(const std::string& labels, const std::string& output) {
+    auto started = std::chrono::steady_clock::now();
+    pid_t child = fork();
+    if (child == 0) {
+        execl(TAGSMITH_SHEET_BINARY, "tagsmith-sheet", labels.c_str(), "-o", output.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    return Timed{took.count(), usage.ru_maxrss, status};
+}
+
+void benchmark(const std::string& folder, long count) {
+    std::string labels = folder + "/labels.txt";
+    std::string output = folder + "/labels.pdf";
+    writeLabels(labels, count);
+    Timed run = timeSheet(labels, output);
+    if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) {
+        std::fprintf(stderr, "tagsmith-sheet failed\n");
+        std::exit(1);
+    }
+    std::printf("%8ld labels  %5ld pages  %7.2f MB PDF  %7.2f s  %6.1f us/label  peak %6.1f MiB\n",
+                count, (count + 29) / 30, std::filesystem::file_size(output) / 1e6, run.seconds,
+                run.seconds / static_cast<double>(count) * 1e6, run.peakKiB / 1024.0);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<long> counts;
+    for (int i = 1; i < argc; ++i) {
+        counts.push_back(std::atol(argv[i]));
+    }
+    if (counts.empty()) {
+        counts = {10000, 100000};
+    }
+    char pattern[] = "/tmp/tagsmith-sheet-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    for (long count : counts) {
+        benchmark(pattern, count);
+    }
+    std::filesystem::remove_all(pattern);
+    return 0;
+}

@@ -1,0 +1,185 @@
+#include "sheet/label_text.hpp"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "sheet/sheet_error.hpp"
+
+namespace {
+
+constexpr int LINES_PER_LABEL = 6;
+constexpr int FIRST_TEXT_LINE = 1;
+constexpr int LAST_TEXT_LINE = 3;
+
+enum class LineEnd { crlf, lf, cr, none };
+
+struct RawLine {
+    std::string bytes;
+    LineEnd end;
+};
+
+// One line and how it ended; nothing when no byte is left.
+std::optional<RawLine> readRawLine(LabelReader& reader) {
+    int c = getc_unlocked(reader.input);
+    if (c == EOF) {
+        return std::nullopt;
+    }
+    RawLine line{{}, LineEnd::none};
+    for (; c != EOF; c = getc_unlocked(reader.input)) {
+        if (c == '\n') {
+            line.end = LineEnd::lf;
+            break;
+        }
+        if (c == '\r') {
+            int next = getc_unlocked(reader.input);
+            if (next != '\n' && next != EOF) {
+                ungetc(next, reader.input);
+            }
+            line.end = next == '\n' ? LineEnd::crlf : LineEnd::cr;
+            break;
+        }
+        line.bytes += static_cast<char>(c);
+    }
+    ++reader.linesRead;
+    return line;
+}
+
+bool atEnd(LabelReader& reader) {
+    int c = getc_unlocked(reader.input);
+    if (c == EOF) {
+        return true;
+    }
+    ungetc(c, reader.input);
+    return false;
+}
+
+[[noreturn]] void failAtLine(const LabelReader& reader, const std::string& what) {
+    throw SheetError{BAD_INPUT, reader.fileName,
+                     "line " + std::to_string(reader.linesRead) + " (label " +
+                         std::to_string(reader.labelsRead + 1) + "): " + what};
+}
+
+std::string hexByte(unsigned char byte) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", byte);
+    return text;
+}
+
+// Control characters would print as nothing or as boxes of the font's own choosing; the
+// replacement character shows plainly that the label holds something that is not text.
+std::string withControlsReplaced(const std::string& text) {
+    std::string shown;
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        shown += byte < 0x20 || byte == 0x7F ? std::string("\xEF\xBF\xBD") : std::string(1, c);
+    }
+    return shown;
+}
+
+std::string withoutTrailingBlanks(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+std::string decoded(LabelReader& reader, const std::string& bytes) {
+    iconv(reader.decoder, nullptr, nullptr, nullptr, nullptr);
+    std::string text(bytes.size() * 4 + 4, '\0');
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    char* out = text.data();
+    std::size_t outLeft = text.size();
+    if (iconv(reader.decoder, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) {
+        auto column = static_cast<std::size_t>(in - bytes.data()) + 1;
+        failAtLine(reader, "byte " + hexByte(static_cast<unsigned char>(*in)) + " at column " +
+                               std::to_string(column) + " is not text in " + reader.encoding);
+    }
+    text.resize(text.size() - outLeft);
+    return withoutTrailingBlanks(withControlsReplaced(text));
+}
+
+// The line of a six-line group, checked against the layout tagsmith writes.
+std::string strictLine(LabelReader& reader, int place) {
+    std::optional<RawLine> line = readRawLine(reader);
+    if (!line) {
+        failAtLine(reader, "the file ends inside this label: it is cut short");
+    }
+    switch (line->end) {
+    case LineEnd::none:
+        failAtLine(reader, "the last line has no line end: the file is cut short");
+    case LineEnd::lf:
+        failAtLine(reader, "the line ends in LF alone, not CR LF");
+    case LineEnd::cr:
+        failAtLine(reader, "the line ends in CR alone, not CR LF");
+    case LineEnd::crlf:
+        break;
+    }
+    std::string text = decoded(reader, line->bytes);
+    bool isTextLine = place >= FIRST_TEXT_LINE && place <= LAST_TEXT_LINE;
+    if (!isTextLine && !text.empty()) {
+        failAtLine(reader, "this line of the label should be empty: a field of the label "
+                           "file holds a line end");
+    }
+    return text;
+}
+
+std::optional<Label> nextStrictLabel(LabelReader& reader) {
+    if (atEnd(reader)) {
+        return std::nullopt;
+    }
+    Label label{reader.labelsRead + 1, reader.linesRead + 1 + FIRST_TEXT_LINE, {}};
+    for (int place = 0; place < LINES_PER_LABEL; ++place) {
+        std::string text = strictLine(reader, place);
+        if (place >= FIRST_TEXT_LINE && place <= LAST_TEXT_LINE) {
+            label.lines.push_back(text);
+        }
+    }
+    return label;
+}
+
+// Lenient: a label is a run of lines with text, whatever ends them.
+std::optional<Label> nextLenientLabel(LabelReader& reader) {
+    Label label{reader.labelsRead + 1, 0, {}};
+    while (std::optional<RawLine> line = readRawLine(reader)) {
+        std::string text = decoded(reader, line->bytes);
+        if (!text.empty()) {
+            if (label.lines.empty()) {
+                label.firstLine = reader.linesRead;
+            }
+            label.lines.push_back(text);
+        } else if (!label.lines.empty()) {
+            break;
+        }
+    }
+    if (label.lines.empty()) {
+        return std::nullopt;
+    }
+    return label;
+}
+
+} // namespace
+
+LabelReader::LabelReader(std::FILE* input, const std::string& fileName, const std::string& encoding,
+                         bool lenient)
+    : input(input), fileName(fileName), encoding(encoding), lenient(lenient),
+      decoder(iconv_open("UTF-8", encoding.c_str())) {
+    if (decoder == reinterpret_cast<iconv_t>(-1)) {
+        throw SheetError{BAD_INPUT, "--encoding", "unknown encoding '" + encoding + "'"};
+    }
+}
+
+LabelReader::~LabelReader() {
+    iconv_close(decoder);
+}
+
+std::optional<Label> nextLabel(LabelReader& reader) {
+    std::optional<Label> label =
+        reader.lenient ? nextLenientLabel(reader) : nextStrictLabel(reader);
+    if (label) {
+        ++reader.labelsRead;
+    }
+    // A read error looks like the end of the file to the reader; it must not pass as one.
+    if (std::ferror(reader.input)) {
+        throw SheetError{BAD_INPUT, reader.fileName, "cannot be read"};
+    }
+    return label;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The label file as tagsmith writes it: CR LF lines in groups of six (an empty line, three
+// text lines, two empty lines), the text in the code page of the user file. Labels are
+// read one at a time, their text turned into UTF-8.
+
+#include <iconv.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Label {
+    long number;                    // counted from 1 in the file
+    long firstLine;                 // the line of the file its text starts on
+    std::vector<std::string> lines; // UTF-8, in order, leading blanks kept, trailing dropped
+};
+
+struct LabelReader {
+    // Throws a SheetError (status 1) naming `--encoding` for an encoding iconv lacks.
+    LabelReader(std::FILE* input, const std::string& fileName, const std::string& encoding,
+                bool lenient);
+    ~LabelReader();
+    LabelReader(const LabelReader&) = delete;
+    LabelReader& operator=(const LabelReader&) = delete;
+
+    std::FILE* input; // owned by the caller
+    std::string fileName;
+    std::string encoding;
+    bool lenient;
+    iconv_t decoder;
+    long linesRead = 0;
+    long labelsRead = 0;
+};
+
+// The next label, or nothing at the end of the file. A file that breaks the layout (or,
+// lenient, only bytes that are not text in the encoding) throws a SheetError (status 1)
+// naming the file, the line and the label.
+std::optional<Label> nextLabel(LabelReader& reader);

@@ -1,0 +1,34 @@
+#include "sheet/layout.hpp"
+
+#include <algorithm>
+
+namespace {
+
+long labelsPerPage(const SheetGeometry& sheet) {
+    return static_cast<long>(sheet.labels.size());
+}
+
+} // namespace
+
+Placement placeOf(const SheetGeometry& sheet, const LayoutChoice& choice, long labelIndex,
+                  long copy) {
+    long position = choice.start - 1 + labelIndex * choice.copies + copy;
+    Rect label = sheet.labels[static_cast<std::size_t>(position % labelsPerPage(sheet))];
+    label.x += choice.offsetX;
+    label.y += choice.offsetY;
+    return Placement{position / labelsPerPage(sheet), label};
+}
+
+long pageCount(const SheetGeometry& sheet, const LayoutChoice& choice, long labelCount) {
+    if (labelCount == 0) {
+        return 0;
+    }
+    long positions = choice.start - 1 + labelCount * choice.copies;
+    return (positions + labelsPerPage(sheet) - 1) / labelsPerPage(sheet);
+}
+
+Rect textArea(const SheetGeometry& sheet, const Rect& label) {
+    double margin = sheet.markupMargin;
+    return Rect{label.x + margin, label.y + margin, std::max(0.0, label.width - 2 * margin),
+                std::max(0.0, label.height - 2 * margin)};
+}

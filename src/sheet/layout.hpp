@@ -1,0 +1,27 @@
+#pragma once
+// Where each label goes: its page and its rectangle, from the sheet, the position of the
+// first label on the first sheet, the printer's offset and the number of copies.
+
+#include "sheet/sheet_geometry.hpp"
+
+struct LayoutChoice {
+    long start = 1;     // the position of the first label on the first sheet, from 1
+    double offsetX = 0; // points to the right
+    double offsetY = 0; // points down
+    long copies = 1;    // of each label, one after the other
+};
+
+struct Placement {
+    long page;  // from 0
+    Rect label; // the label's rectangle on its page, offset included
+};
+
+// The place of copy `copy` (from 0) of the label `labelIndex` (from 0).
+Placement placeOf(const SheetGeometry& sheet, const LayoutChoice& choice, long labelIndex,
+                  long copy);
+
+// The pages that `labelCount` labels fill, with every copy.
+long pageCount(const SheetGeometry& sheet, const LayoutChoice& choice, long labelCount);
+
+// The rectangle that text is set in: the label less the markup margin.
+Rect textArea(const SheetGeometry& sheet, const Rect& label);

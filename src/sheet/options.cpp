@@ -1,0 +1,208 @@
+#include "sheet/options.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <getopt.h>
+
+#include "sheet/lengths.hpp"
+#include "sheet/render.hpp"
+#include "sheet/sheet_error.hpp"
+
+namespace {
+
+enum LongOnly {
+    TEMPLATES = 256,
+    LIST_TEMPLATES,
+    LENIENT,
+    START,
+    OFFSET,
+    OUTLINE,
+    COPIES,
+    MAX_FONT_SIZE,
+};
+
+const option LONG_OPTIONS[] = {
+    {"output", required_argument, nullptr, 'o'},
+    {"template", required_argument, nullptr, 't'},
+    {"templates", required_argument, nullptr, TEMPLATES},
+    {"list-templates", no_argument, nullptr, LIST_TEMPLATES},
+    {"encoding", required_argument, nullptr, 'e'},
+    {"lenient", no_argument, nullptr, LENIENT},
+    {"start", required_argument, nullptr, START},
+    {"offset", required_argument, nullptr, OFFSET},
+    {"outline", no_argument, nullptr, OUTLINE},
+    {"copies", required_argument, nullptr, COPIES},
+    {"max-font-size", required_argument, nullptr, MAX_FONT_SIZE},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+[[noreturn]] void refuse(const std::string& option, const std::string& what) {
+    throw SheetError{BAD_INPUT, option, what + " (see tagsmith-sheet --help)"};
+}
+
+long wholeNumber(const std::string& option, const char* text, long smallest, long largest) {
+    char* end = nullptr;
+    errno = 0;
+    long number = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || number < smallest || number > largest) {
+        refuse(option, std::string("'") + text + "' is not a whole number from " +
+                           std::to_string(smallest) + " to " + std::to_string(largest));
+    }
+    return number;
+}
+
+double offsetPart(const std::string& text) {
+    std::optional<double> points = parseLength(text, BareNumber::refused);
+    if (!points) {
+        refuse("--offset", "'" + text + "' is not a length with a unit (mm, in, pt)");
+    }
+    if (std::fabs(*points) > LARGEST_OFFSET) {
+        refuse("--offset", "'" + text + "' is more than an inch");
+    }
+    return *points;
+}
+
+void readOffset(Options& options, const std::string& text) {
+    std::size_t comma = text.find(',');
+    if (comma == std::string::npos) {
+        refuse("--offset", "'" + text + "' is not X,Y (for instance 1.5mm,-2mm)");
+    }
+    options.offsetX = offsetPart(text.substr(0, comma));
+    options.offsetY = offsetPart(text.substr(comma + 1));
+}
+
+double fontSize(const char* text) {
+    std::optional<double> points = parseLength(text, BareNumber::points);
+    if (!points || *points < SMALLEST_FONT_SIZE || *points > LARGEST_FONT_SIZE) {
+        refuse("--max-font-size", std::string("'") + text + "' is not a size from 6 to 72 pt");
+    }
+    return *points;
+}
+
+std::string nonEmpty(const std::string& option, const char* text) {
+    if (*text == '\0') {
+        refuse(option, "needs a value that is not empty");
+    }
+    return text;
+}
+
+void readOption(Options& options, int code, const char* value) {
+    switch (code) {
+    case 'o':
+        options.output = nonEmpty("--output", value);
+        break;
+    case 't':
+        options.templateName = nonEmpty("--template", value);
+        break;
+    case TEMPLATES:
+        options.templatesFolder = nonEmpty("--templates", value);
+        break;
+    case LIST_TEMPLATES:
+        options.listTemplates = true;
+        break;
+    case 'e':
+        options.encoding = nonEmpty("--encoding", value);
+        break;
+    case LENIENT:
+        options.lenient = true;
+        break;
+    case START:
+        options.start = wholeNumber("--start", value, 1, 1000);
+        break;
+    case OFFSET:
+        readOffset(options, value);
+        break;
+    case OUTLINE:
+        options.outline = true;
+        break;
+    case COPIES:
+        options.copies = wholeNumber("--copies", value, 1, MOST_COPIES);
+        break;
+    case MAX_FONT_SIZE:
+        options.maxFontSize = fontSize(value);
+        break;
+    case 'h':
+        options.help = true;
+        break;
+    case 'V':
+        options.version = true;
+        break;
+    }
+}
+
+void readOperands(Options& options, int count, char** operands) {
+    if (options.help || options.version) {
+        return;
+    }
+    if (count > 1) {
+        refuse(operands[1], "one label file only");
+    }
+    if (options.listTemplates) {
+        options.listText = count == 1 ? operands[0] : "";
+        return;
+    }
+    if (count == 0) {
+        refuse("LABEL-FILE", "no label file given");
+    }
+    options.labelFile = nonEmpty("LABEL-FILE", operands[0]);
+}
+
+} // namespace
+
+Options parseOptions(int argc, char** argv) {
+    Options options;
+    opterr = 0; // messages of our own form
+    optind = 1;
+    int code = 0;
+    while ((code = getopt_long(argc, argv, ":o:t:e:hV", LONG_OPTIONS, nullptr)) != -1) {
+        std::string given = argv[optind - 1];
+        if (code == '?') {
+            refuse(given, "unknown option");
+        }
+        if (code == ':') {
+            refuse(given, "needs a value");
+        }
+        readOption(options, code, optarg);
+    }
+    readOperands(options, argc - optind, argv + optind);
+    return options;
+}
+
+std::string helpText() {
+    return "Usage: tagsmith-sheet [OPTION]... LABEL-FILE\n"
+           "       tagsmith-sheet --list-templates [TEXT]\n"
+           "Sets the labels of a tagsmith label file on sheets of labels, as PDF or PostScript.\n"
+           "\n"
+           "  -o, --output FILE      write FILE (\"-\": standard output); PostScript when FILE\n"
+           "                         ends in .ps; default: LABEL-FILE with .pdf for its\n"
+           "                         extension\n"
+           "  -t, --template NAME    the label sheet, brand and part (default \"Avery 5160\")\n"
+           "      --templates DIR    read the templates from DIR (default\n"
+           "                         " TAGSMITH_TEMPLATES_DIR ")\n"
+           "      --list-templates   list the sheets whose names or descriptions contain TEXT\n"
+           "  -e, --encoding CODE    the code page of the label file (default CP437; also\n"
+           "                         ISO-8859-1, UTF-8)\n"
+           "      --lenient          any line ends; labels split at empty lines\n"
+           "      --start N          first label at position N of the first sheet (across,\n"
+           "                         then down)\n"
+           "      --offset X,Y       shift everything by X right and Y down (mm, in, pt)\n"
+           "      --outline          draw each label's outline\n"
+           "      --copies K         each label K times (1 to 1000)\n"
+           "      --max-font-size PT the largest text size (6 to 72, default 10)\n"
+           "  -h, --help             show this help and end\n"
+           "  -V, --version          show the version and end\n"
+           "\n"
+           "Exit status: 0 done, 1 bad input or options, 2 the output could not be written.\n";
+}
+
+std::string versionText() {
+    return "tagsmith-sheet " TAGSMITH_VERSION "\n";
+}
+
+std::string defaultOutputName(const std::string& labelFile) {
+    return std::filesystem::path(labelFile).replace_extension(".pdf").string();
+}

@@ -1,0 +1,441 @@
+#include "sheet/templates.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include "sheet/lengths.hpp"
+#include "sheet/sheet_error.hpp"
+
+namespace {
+
+struct PaperSize {
+    std::string name;
+    double width;
+    double height;
+};
+
+using PaperSizes = std::map<std::string, PaperSize>;
+
+struct XmlDocFree {
+    void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
+};
+using XmlDocument = std::unique_ptr<xmlDoc, XmlDocFree>;
+
+[[noreturn]] void failAt(const std::string& file, const xmlNode* node, const std::string& what) {
+    throw SheetError{BAD_INPUT, file, "line " + std::to_string(xmlGetLineNo(node)) + ": " + what};
+}
+
+XmlDocument readXml(const std::string& file) {
+    // No network and no entity expansion: the files are data, nothing more.
+    xmlResetLastError();
+    XmlDocument document(xmlReadFile(file.c_str(), nullptr,
+                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    if (!document) {
+        const xmlError* error = xmlGetLastError();
+        std::string what = error && error->message ? error->message : "cannot be read";
+        if (!what.empty() && what.back() == '\n') {
+            what.pop_back(); // libxml2 ends its messages with a line end
+        }
+        std::string line = error ? "line " + std::to_string(error->line) + ": " : "";
+        throw SheetError{BAD_INPUT, file, "not a readable XML file: " + line + what};
+    }
+    return document;
+}
+
+bool isElement(const xmlNode* node, const char* name) {
+    return node->type == XML_ELEMENT_NODE &&
+           xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
+}
+
+std::optional<std::string> attribute(const xmlNode* node, const char* name) {
+    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    std::string text(reinterpret_cast<const char*>(value));
+    xmlFree(value);
+    return text;
+}
+
+std::string textAttribute(const xmlNode* node, const char* name) {
+    return attribute(node, name).value_or("");
+}
+
+// Translatable texts are written with a leading underscore in the name of the attribute.
+std::string translatableAttribute(const xmlNode* node, const char* name) {
+    std::string marked = std::string("_") + name;
+    if (auto text = attribute(node, marked.c_str())) {
+        return *text;
+    }
+    return textAttribute(node, name);
+}
+
+double lengthAttribute(const std::string& file, const xmlNode* node, const char* name) {
+    std::optional<std::string> text = attribute(node, name);
+    if (!text) {
+        return 0;
+    }
+    std::optional<double> points = parseLength(*text, BareNumber::points);
+    if (!points || *points < 0) {
+        failAt(file, node, std::string("attribute ") + name + "=\"" + *text + "\" is not a length");
+    }
+    return *points;
+}
+
+int countAttribute(const std::string& file, const xmlNode* node, const char* name) {
+    std::string text = textAttribute(node, name);
+    int count = 0;
+    if (std::sscanf(text.c_str(), "%d", &count) != 1 || count < 0) {
+        failAt(file, node, std::string("attribute ") + name + "=\"" + text + "\" is not a count");
+    }
+    return count;
+}
+
+void readPaperSizes(const std::string& file, const xmlNode* root, PaperSizes& papers) {
+    for (const xmlNode* node = root->children; node != nullptr; node = node->next) {
+        if (isElement(node, "Paper-size")) {
+            papers[textAttribute(node, "id")] =
+                PaperSize{translatableAttribute(node, "name"), lengthAttribute(file, node, "width"),
+                          lengthAttribute(file, node, "height")};
+        }
+    }
+}
+
+void readRectangle(const std::string& file, const xmlNode* label, SheetTemplate& sheet) {
+    sheet.shape = LabelShape::rectangle;
+    sheet.labelWidth = lengthAttribute(file, label, "width");
+    sheet.labelHeight = lengthAttribute(file, label, "height");
+    sheet.cornerRadius = lengthAttribute(file, label, "round");
+    for (const xmlNode* node = label->children; node != nullptr; node = node->next) {
+        if (isElement(node, "Markup-margin")) {
+            sheet.markupMargin = lengthAttribute(file, node, "size");
+        } else if (isElement(node, "Layout")) {
+            sheet.grids.push_back(
+                LabelGrid{countAttribute(file, node, "nx"), countAttribute(file, node, "ny"),
+                          lengthAttribute(file, node, "x0"), lengthAttribute(file, node, "y0"),
+                          lengthAttribute(file, node, "dx"), lengthAttribute(file, node, "dy")});
+        }
+    }
+}
+
+bool isLabelElement(const xmlNode* node) {
+    return node->type == XML_ELEMENT_NODE &&
+           xmlStrncmp(node->name, reinterpret_cast<const xmlChar*>("Label-"), 6) == 0;
+}
+
+void readSheet(const std::string& file, const xmlNode* node, const PaperSizes& papers,
+               SheetTemplate& sheet) {
+    std::string paperId = textAttribute(node, "size");
+    if (auto paper = papers.find(paperId); paper != papers.end()) {
+        sheet.paperName = paper->second.name;
+        sheet.paperWidth = paper->second.width;
+        sheet.paperHeight = paper->second.height;
+    } else {
+        sheet.paperName = paperId;
+        sheet.paperWidth = lengthAttribute(file, node, "width");
+        sheet.paperHeight = lengthAttribute(file, node, "height");
+    }
+    for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+        if (isLabelElement(child)) {
+            if (isElement(child, "Label-rectangle")) {
+                readRectangle(file, child, sheet);
+            }
+            break; // a sheet is set by its first label shape
+        }
+    }
+}
+
+// A fault in one template makes that template unusable, not the whole database.
+SheetTemplate readTemplate(const std::string& file, const xmlNode* node, const PaperSizes& papers) {
+    SheetTemplate sheet;
+    sheet.brand = textAttribute(node, "brand");
+    sheet.part = textAttribute(node, "part");
+    sheet.equivalentOf = textAttribute(node, "equiv");
+    sheet.description = translatableAttribute(node, "description");
+    sheet.sourceFile = file;
+    if (!sheet.equivalentOf.empty()) {
+        return sheet;
+    }
+    try {
+        readSheet(file, node, papers, sheet);
+    } catch (const SheetError& error) {
+        sheet.problem = file + ": " + error.message;
+        sheet.grids.clear();
+    }
+    return sheet;
+}
+
+void readTemplates(const std::string& file, const xmlNode* root, const PaperSizes& papers,
+                   std::vector<SheetTemplate>& templates) {
+    for (const xmlNode* node = root->children; node != nullptr; node = node->next) {
+        bool named = !textAttribute(node, "brand").empty() && !textAttribute(node, "part").empty();
+        if (isElement(node, "Template") && named) {
+            templates.push_back(readTemplate(file, node, papers));
+        }
+    }
+}
+
+std::vector<std::string> xmlFilesOf(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) {
+        throw SheetError{BAD_INPUT, folder, "cannot read the template folder: " + error.message()};
+    }
+    std::vector<std::string> files;
+    for (const auto& entry : entries) {
+        if (entry.path().extension() == ".xml") {
+            files.push_back(entry.path().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+PaperSizes readPaperFile(const std::string& file) {
+    PaperSizes papers;
+    XmlDocument document = readXml(file);
+    readPaperSizes(file, xmlDocGetRootElement(document.get()), papers);
+    return papers;
+}
+
+// A folder of one's own templates may leave the paper sizes to the installed database.
+PaperSizes paperSizesFor(const std::string& folder) {
+    std::string own = folder + "/paper-sizes.xml";
+    if (std::filesystem::exists(own)) {
+        return readPaperFile(own);
+    }
+    return readPaperFile(std::string(TAGSMITH_TEMPLATES_DIR) + "/paper-sizes.xml");
+}
+
+std::string lowerCase(std::string_view text) {
+    std::string lower;
+    for (char c : text) {
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return lower;
+}
+
+// Lower case, blanks at the ends dropped and runs of blanks inside made one.
+std::string normalName(std::string_view text) {
+    std::string name;
+    bool blankWaits = false;
+    for (char c : lowerCase(text)) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            blankWaits = !name.empty();
+            continue;
+        }
+        if (blankWaits) {
+            name += ' ';
+            blankWaits = false;
+        }
+        name += c;
+    }
+    return name;
+}
+
+const SheetTemplate* findOwnSheet(const std::vector<SheetTemplate>& templates,
+                                  const std::string& brand, const std::string& part) {
+    for (const SheetTemplate& sheet : templates) {
+        if (sheet.equivalentOf.empty() && lowerCase(sheet.brand) == lowerCase(brand) &&
+            lowerCase(sheet.part) == lowerCase(part)) {
+            return &sheet;
+        }
+    }
+    return nullptr;
+}
+
+// An equivalent takes the sheet of the part it names (same brand); its own names stay.
+void fillEquivalents(std::vector<SheetTemplate>& templates) {
+    for (SheetTemplate& sheet : templates) {
+        if (sheet.equivalentOf.empty()) {
+            continue;
+        }
+        const SheetTemplate* own = findOwnSheet(templates, sheet.brand, sheet.equivalentOf);
+        if (own == nullptr) {
+            continue; // stays without labels; refused with its reason when picked
+        }
+        SheetTemplate filled = *own;
+        filled.part = sheet.part;
+        filled.equivalentOf = sheet.equivalentOf;
+        filled.sourceFile = sheet.sourceFile;
+        if (!sheet.description.empty()) {
+            filled.description = sheet.description;
+        }
+        sheet = filled;
+    }
+}
+
+std::size_t editDistance(const std::string& one, const std::string& other) {
+    std::vector<std::size_t> row(other.size() + 1);
+    for (std::size_t j = 0; j < row.size(); ++j) {
+        row[j] = j;
+    }
+    for (std::size_t i = 1; i <= one.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= other.size(); ++j) {
+            std::size_t above = row[j];
+            std::size_t replace = diagonal + (one[i - 1] == other[j - 1] ? 0 : 1);
+            row[j] = std::min({above + 1, row[j - 1] + 1, replace});
+            diagonal = above;
+        }
+    }
+    return row.back();
+}
+
+int labelCount(const SheetTemplate& sheet) {
+    int count = 0;
+    for (const LabelGrid& grid : sheet.grids) {
+        count += grid.across * grid.down;
+    }
+    return count;
+}
+
+std::string gridText(const SheetTemplate& sheet) {
+    std::string text;
+    for (const LabelGrid& grid : sheet.grids) {
+        text += (text.empty() ? "" : " + ") + std::to_string(grid.across) + " x " +
+                std::to_string(grid.down);
+    }
+    return text;
+}
+
+std::string millimetres(double points) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", points / POINTS_PER_MM);
+    return text;
+}
+
+std::string padded(const std::string& text, std::size_t width) {
+    return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
+}
+
+std::string descriptionOf(const SheetTemplate& sheet) {
+    if (sheet.equivalentOf.empty()) {
+        return sheet.description;
+    }
+    return sheet.description + " (same as " + sheet.brand + " " + sheet.equivalentOf + ")";
+}
+
+} // namespace
+
+TemplateDatabase loadTemplates(const std::string& folder) {
+    PaperSizes papers = paperSizesFor(folder);
+    TemplateDatabase database;
+    for (const std::string& file : xmlFilesOf(folder)) {
+        XmlDocument document = readXml(file);
+        const xmlNode* root = xmlDocGetRootElement(document.get());
+        if (root != nullptr && isElement(root, "Glabels-templates")) {
+            readTemplates(file, root, papers, database.templates);
+        }
+    }
+    fillEquivalents(database.templates);
+    if (database.templates.empty()) {
+        throw SheetError{BAD_INPUT, folder, "holds no label templates"};
+    }
+    return database;
+}
+
+std::string templateName(const SheetTemplate& sheet) {
+    return sheet.brand + " " + sheet.part;
+}
+
+bool isMultiLabelSheet(const SheetTemplate& sheet) {
+    return sheet.problem.empty() && sheet.shape == LabelShape::rectangle && labelCount(sheet) > 1 &&
+           sheet.paperWidth > 0 && sheet.paperHeight > 0 && sheet.labelWidth > 0 &&
+           sheet.labelHeight > 0;
+}
+
+const SheetTemplate* findTemplate(const TemplateDatabase& database, std::string_view name) {
+    std::string wanted = normalName(name);
+    for (const SheetTemplate& sheet : database.templates) {
+        if (normalName(templateName(sheet)) == wanted) {
+            return &sheet;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string> closestNames(const TemplateDatabase& database, std::string_view name,
+                                      std::size_t count) {
+    // A part given without its brand counts as nearly right.
+    std::string wanted = normalName(name);
+    std::vector<std::pair<std::size_t, std::string>> ranked;
+    for (const SheetTemplate& sheet : database.templates) {
+        std::size_t distance = std::min(editDistance(wanted, normalName(templateName(sheet))),
+                                        editDistance(wanted, normalName(sheet.part)) + 1);
+        ranked.emplace_back(distance, templateName(sheet));
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& one, const auto& other) { return one.first < other.first; });
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < ranked.size() && names.size() < count; ++i) {
+        names.push_back(ranked[i].second);
+    }
+    return names;
+}
+
+std::vector<const SheetTemplate*> matchingSheets(const TemplateDatabase& database,
+                                                 std::string_view text) {
+    std::string wanted = lowerCase(text);
+    std::vector<const SheetTemplate*> sheets;
+    for (const SheetTemplate& sheet : database.templates) {
+        std::string haystack =
+            lowerCase(templateName(sheet) + " " + sheet.paperName + " " + descriptionOf(sheet));
+        if (isMultiLabelSheet(sheet) && haystack.find(wanted) != std::string::npos) {
+            sheets.push_back(&sheet);
+        }
+    }
+    return sheets;
+}
+
+std::string listingOf(const std::vector<const SheetTemplate*>& sheets) {
+    std::vector<std::vector<std::string>> rows;
+    for (const SheetTemplate* sheet : sheets) {
+        rows.push_back(
+            {templateName(*sheet), sheet->paperName, gridText(*sheet),
+             millimetres(sheet->labelWidth) + " x " + millimetres(sheet->labelHeight) + " mm",
+             descriptionOf(*sheet)});
+    }
+    std::vector<std::size_t> widths(5, 0);
+    for (const auto& row : rows) {
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            widths[column] = std::max(widths[column], row[column].size());
+        }
+    }
+    std::string listing;
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t column = 0; column + 1 < row.size(); ++column) {
+            line += padded(row[column], widths[column]) + "  ";
+        }
+        listing += line + row.back() + "\n";
+    }
+    return listing;
+}
+
+SheetGeometry geometryOf(const SheetTemplate& sheet) {
+    SheetGeometry geometry{
+        sheet.paperWidth, sheet.paperHeight, {}, sheet.markupMargin, sheet.cornerRadius};
+    for (const LabelGrid& grid : sheet.grids) {
+        for (int row = 0; row < grid.down; ++row) {
+            for (int column = 0; column < grid.across; ++column) {
+                geometry.labels.push_back(Rect{grid.x0 + column * grid.dx, grid.y0 + row * grid.dy,
+                                               sheet.labelWidth, sheet.labelHeight});
+            }
+        }
+    }
+    // Several grids on one sheet are read like one: top row first, each row left to right.
+    std::stable_sort(geometry.labels.begin(), geometry.labels.end(),
+                     [](const Rect& one, const Rect& other) {
+                         return one.y != other.y ? one.y < other.y : one.x < other.x;
+                     });
+    return geometry;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// A PDF read back with poppler-utils: its words with their boxes, its pages and page size.
+
+#include <string>
+#include <vector>
+
+struct PdfWord {
+    long page; // from 0
+    double xMin;
+    double yMin;
+    double xMax;
+    double yMax;
+    std::string text;
+};
+
+struct PdfInfo {
+    long pages;
+    double width;
+    double height;
+};
+
+// The words in the order pdftotext -bbox gives them (points from the top-left corner).
+std::vector<PdfWord> wordsOf(const std::string& pdfPath);
+
+PdfInfo infoOf(const std::string& pdfPath);
+
+// The first word with this text, or nullptr.
+const PdfWord* findWord(const std::vector<PdfWord>& words, const std::string& text);

@@ -1,0 +1,20 @@
+#pragma once
+// Starts tagsmith-sheet (or a poppler tool) with arguments, its standard output and error
+// caught in files, standard input empty, and no terminal.
+
+#include <string>
+#include <vector>
+
+struct SheetRun {
+    int exitCode; // -1 when ended by a signal
+    std::string output;
+    std::string errors;
+};
+
+SheetRun runCommand(const std::vector<std::string>& words, const std::string& workDir = ".");
+
+// tagsmith-sheet with these arguments.
+SheetRun runSheet(const std::vector<std::string>& arguments, const std::string& workDir = ".");
+
+// Labels of three lines each, as tagsmith writes them.
+std::string labelFileOf(const std::vector<std::vector<std::string>>& labels);
