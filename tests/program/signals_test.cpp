@@ -360,10 +360,10 @@ struct TerminalSignals : testing::Test {
     // The program in `folder` under its own process id (written to "pid"), with the
     // terminal's name and its settings before and after it.
     // The program as a foreground job of a shell with job control, so that SIGTSTP stops it.
-    std::string command() const {
+    std::string command(const std::string& binary = TAGSMITH_BINARY) const {
         return "cd '" + folder.path + "' && tty > tty.name && stty -g > stty.before && " +
-               "sh -c 'echo $$ > pid; exec \"$0\" \"$1\"' '" + OWN_GROUP_TOOL + "' '" +
-               TAGSMITH_BINARY + "'; status=$?; stty -g > stty.after; (exit $status)";
+               "sh -c 'echo $$ > pid; exec \"$0\" \"$1\"' '" + OWN_GROUP_TOOL + "' '" + binary +
+               "'; status=$?; stty -g > stty.after; (exit $status)";
     }
 
     pid_t programId() const {
@@ -486,5 +486,166 @@ TEST_F(TerminalSignals, InterruptQuitAndAStopNeverEndTheLabelRun) {
     expectTerminalRestored(session);
     EXPECT_EQ(readFileBytes(folder / "labels.txt"), repeatedLabels(LEE, CUT_ZIP, MANY_USERS));
 }
+
+// ---- Waits that a stop must not be held by ----
+
+TEST_F(RedirectedSignals, AFifoWithNoReaderAsLabelFileIsRefusedAtOnce) {
+    ASSERT_EQ(mkfifo((folder / "labels.txt").c_str(), 0600), 0);
+    writeFileBytes(folder / "answers", answers(someUsers(), "labels.txt", "n"));
+    options.inputFd = openForTest(folder / "answers", O_RDONLY);
+    options.outputFd = openForTest(folder / "output", O_WRONLY | O_CREAT | O_TRUNC);
+    program = spawnProgram(TAGSMITH_BINARY, options);
+    ProgramEnd end = waitForEnd(program, 10s);
+
+    ASSERT_TRUE(end.ended) << "the open of the FIFO hung";
+    EXPECT_EQ(end.exitCode, 0);
+    EXPECT_NE(readFileBytes(folder / "output").find("Too many files in module TAGSMITH"),
+              std::string::npos)
+        << readFileBytes(folder / "output");
+}
+
+TEST_F(RedirectedSignals, TerminationWhileTheLabelFileReaderStoppedReadingEndsTheRun) {
+    ASSERT_EQ(mkfifo((folder / "labels.txt").c_str(), 0600), 0);
+    // A reader that never reads: the label file's writes soon wait for room.
+    int stalledReader = openForTest(folder / "labels.txt", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(stalledReader, 0);
+    int output = startLabelRun(manyUsers());
+    ASSERT_GE(output, 0);
+    PipeReader reader(output);
+    int waiting = 0;
+    int full = fcntl(stalledReader, F_GETPIPE_SZ) - static_cast<int>(sysconf(_SC_PAGESIZE));
+    auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (waiting <= full && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+        ioctl(stalledReader, FIONREAD, &waiting);
+    }
+    ASSERT_GT(waiting, full) << "the label file never filled";
+
+    auto signalled = std::chrono::steady_clock::now();
+    kill(program, SIGTERM);
+    ProgramEnd end = waitForEnd(program, 3s);
+    auto took = std::chrono::steady_clock::now() - signalled;
+    close(stalledReader);
+    reader.finish();
+
+    ASSERT_TRUE(end.ended) << "SIGTERM did not end a run whose label file takes nothing";
+    EXPECT_EQ(end.signalNumber, SIGTERM) << "exit code " << end.exitCode;
+    RecordProperty(
+        "milliseconds_to_end",
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+}
+
+TEST_F(RedirectedSignals, ANonBlockingOutputWithALateReaderLosesNothing) {
+    int output = startLabelRun(manyUsers());
+    ASSERT_GE(output, 0);
+    // The parent's choice, shared with the program: writes that would block fail at once.
+    // The reader starts only once the pipe is full.
+    fcntl(output, F_SETFL, fcntl(output, F_GETFL) | O_NONBLOCK);
+    int full = fcntl(output, F_GETPIPE_SZ) - static_cast<int>(sysconf(_SC_PAGESIZE));
+    int waiting = 0;
+    auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (waiting <= full && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+        ioctl(output, FIONREAD, &waiting);
+    }
+    fcntl(output, F_SETFL, fcntl(output, F_GETFL) & ~O_NONBLOCK);
+    PipeReader reader(output);
+    ProgramEnd end = waitForEnd(program, 60s);
+    std::string shown = reader.finish();
+
+    ASSERT_TRUE(end.ended) << "still running";
+    EXPECT_EQ(end.exitCode, 0);
+    EXPECT_EQ(shown, dialogueUpToRun(manyUsers(), "labels.txt", "n") + dotsThenSummary(MANY_USERS));
+}
+
+struct IgnoredCase {
+    std::string name;
+    std::string ignoredByTheCaller; // as the shell's trap names them
+    int signalNumber;
+};
+
+void PrintTo(const IgnoredCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class SignalIgnoredByTheCaller : public RedirectedSignals,
+                                 public testing::WithParamInterface<IgnoredCase> {};
+
+TEST_P(SignalIgnoredByTheCaller, StaysIgnoredAndTheRunCompletes) {
+    // As nohup leaves SIGHUP: ignored before the program starts.
+    options.prefix = {"sh", "-c", "trap '' " + GetParam().ignoredByTheCaller + "; exec \"$0\""};
+    options.ownSession = false;
+    int output = startLabelRun(manyUsers());
+    ASSERT_GE(output, 0);
+    PipeReader reader(output);
+    reader.readSlowly(true);
+    const std::string dialogue = dialogueUpToRun(manyUsers(), "labels.txt", "n");
+    bool dotsCame = reader.waitForBytes(dialogue.size() + 1000, 20s);
+
+    kill(program, GetParam().signalNumber);
+    reader.readSlowly(false);
+    ProgramEnd end = waitForEnd(program, 60s);
+    std::string shown = reader.finish();
+
+    ASSERT_TRUE(dotsCame) << "no dots came";
+    ASSERT_TRUE(end.ended) << "still running (stopped?)";
+    EXPECT_EQ(end.exitCode, 0) << "ended by signal " << end.signalNumber;
+    EXPECT_EQ(shown, dialogue + dotsThenSummary(MANY_USERS));
+}
+
+INSTANTIATE_TEST_SUITE_P(Redirected, SignalIgnoredByTheCaller,
+                         testing::Values(IgnoredCase{"SIGHUP", "HUP", SIGHUP},
+                                         IgnoredCase{"SIGTERM", "TERM", SIGTERM},
+                                         IgnoredCase{"SIGINT", "INT", SIGINT},
+                                         IgnoredCase{"SIGQUIT", "QUIT", SIGQUIT},
+                                         IgnoredCase{"SIGTSTP", "TSTP", SIGTSTP}),
+                         CaseName());
+
+// ---- Crashes and failures nobody expected ----
+
+struct CrashCase {
+    std::string name;
+    std::string fault;  // at the label file's first block
+    int signalNumber;   // the death, 0: a report and the key wait instead
+    std::string report; // the report's start
+};
+
+void PrintTo(const CrashCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class CrashOnTheTerminal : public TerminalSignals, public testing::WithParamInterface<CrashCase> {};
+
+TEST_P(CrashOnTheTerminal, HandsTheTerminalBack) {
+    TmuxSession session(command(TAGSMITH_FAULT_BINARY), 80, 25,
+                        {"TAGSMITH_FAULT=write:1:" + GetParam().fault});
+    ASSERT_TRUE(waitForText(session, "Path to USERS.DAT"));
+    answerAll(session, someUsers());
+    if (GetParam().signalNumber == 0) {
+        ASSERT_TRUE(waitForText(session, GetParam().report)) << capturePane(session);
+        ASSERT_TRUE(waitForText(session, "Hit any key to return to system"));
+        // A key typed during the wait's first pause is dropped: one more until it ends.
+        for (int key = 0; key < 50 && !waitForExit(session, 200ms); ++key) {
+            sendKeys(session, {"Enter"});
+        }
+    }
+
+    ASSERT_TRUE(waitForExit(session, 20s)) << capturePane(session);
+    EXPECT_EQ(exitStatus(session),
+              GetParam().signalNumber == 0 ? 0 : 128 + GetParam().signalNumber);
+    expectTerminalRestored(session);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, CrashOnTheTerminal,
+    testing::Values(CrashCase{"SIGSEGV", "SIGSEGV", SIGSEGV, ""},
+                    CrashCase{"SIGBUS", "SIGBUS", SIGBUS, ""},
+                    CrashCase{"SIGFPE", "SIGFPE", SIGFPE, ""},
+                    CrashCase{"SIGABRT", "SIGABRT", SIGABRT, ""},
+                    CrashCase{"exception", "EXCEPTION", 0,
+                              "Internal error in module TAGSMITH at address 1F4E:0524"},
+                    CrashCase{"memory_exhausted", "NOMEMORY", 0,
+                              "Out of memory in module TAGSMITH at address 1F4E:0510"}),
+    CaseName());
 
 } // namespace
