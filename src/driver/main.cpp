@@ -1,12 +1,16 @@
-// The program's entry: the process made safe, the console taken over, the dialogue run
-// under the one guarded entry.
+// The program's entry: --help and --version answered, or the process made safe, the
+// console taken over and the dialogue run under the one guarded entry.
 
 #include "console/console.hpp"
+#include "driver/command_line.hpp"
 #include "driver/dialogue.hpp"
 #include "driver/guarded_run.hpp"
 #include "driver/process_start.hpp"
 
-int main() {
+int main(int argc, char** argv) {
+    if (answeredFromCommandLine(argc, argv)) {
+        return 0;
+    }
     startProcess();
     Console console = startConsole();
     return runGuarded(console, runDialogue);
