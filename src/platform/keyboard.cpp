@@ -23,7 +23,7 @@ Arrival waitReadable(int fd, int timeoutMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (int left = timeoutMs;;) {
         checkPendingSignals();
-        switch (waitForDescriptor(fd, POLLIN, left)) {
+        switch (waitUnlessSignalled(fd, POLLIN, left)) {
         case Readiness::ready:
             return Arrival::readable;
         case Readiness::timedOut:

@@ -1,5 +1,6 @@
 #include "platform/signals.hpp"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -60,6 +61,7 @@ extern "C" void noteSignal(int signalNumber) {
         continued = 1;
     } else if (terminationSignal == 0 && terminationTaken == 0) {
         endingDeadline = inNanoseconds(ENDING_WAIT_NS);
+        std::atomic_signal_fence(std::memory_order_release); // the deadline before the flag
         terminationSignal = signalNumber;
     }
 }
@@ -104,52 +106,8 @@ void stopAsTheSystemWould() {
     setHandler(SIGTSTP, noteSignal, 0);
 }
 
-// Runs the handlers of signals that came while they were blocked.
-void takeBlockedSignals() {
-    if (!handlingInstalled) {
-        return;
-    }
-    sigset_t pending;
-    sigpending(&pending);
-    for (int signalNumber : TAKEN_SIGNALS) {
-        if (sigismember(&pending, signalNumber) == 1) {
-            timespec noTime{0, 0};
-            ppoll(nullptr, 0, &noTime, &waitingMask);
-            return;
-        }
-    }
-}
-
-} // namespace
-
-void installSignalHandling() {
-    sigemptyset(&takenSignals);
-    for (int signalNumber : TAKEN_SIGNALS) {
-        sigaddset(&takenSignals, signalNumber);
-    }
-    sigprocmask(SIG_BLOCK, &takenSignals, &waitingMask);
-    for (int signalNumber : TAKEN_SIGNALS) {
-        sigdelset(&waitingMask, signalNumber);
-    }
-    for (int signalNumber : IGNORED_SIGNALS) {
-        setHandler(signalNumber, SIG_IGN, 0);
-    }
-    for (int signalNumber : TAKEN_SIGNALS) {
-        if (!callerIgnores(signalNumber)) {
-            setHandler(signalNumber, noteSignal, 0);
-        }
-    }
-    stopHandled = !callerIgnores(SIGTSTP);
-    for (int signalNumber : CRASH_SIGNALS) {
-        if (!callerIgnores(signalNumber)) {
-            setHandler(signalNumber, handBackAndCrash, SA_RESETHAND);
-        }
-    }
-    std::set_terminate(handBackAndTerminate);
-    handlingInstalled = true;
-}
-
-Readiness waitForDescriptor(int fd, short events, int timeoutMs) {
+// The wait itself, with the taken signals open inside it only.
+Readiness waitAtomically(int fd, short events, int timeoutMs) {
     long left = timeoutMs < 0 ? -1 : timeoutMs * NS_PER_MS;
     if (terminationSignal != 0 || terminationTaken != 0) {
         long ending = nanosecondsUntil(endingDeadline);
@@ -172,8 +130,60 @@ Readiness waitForDescriptor(int fd, short events, int timeoutMs) {
     return errno == EINTR ? Readiness::interrupted : Readiness::ready;
 }
 
+// The taken signals are held back from the check of what arrived (and of the ending's
+// deadline) until ppoll opens them atomically with the wait: one that comes in between
+// interrupts the wait at once instead of being missed.
+Readiness waitWithSignalsHeld(int fd, short events, int timeoutMs, bool wakeOnNoted) {
+    if (!handlingInstalled) {
+        return waitAtomically(fd, events, timeoutMs);
+    }
+    sigset_t outside;
+    sigprocmask(SIG_BLOCK, &takenSignals, &outside);
+    bool noted = stopRequested != 0 || continued != 0 || terminationSignal != 0;
+    Readiness readiness =
+        wakeOnNoted && noted ? Readiness::interrupted : waitAtomically(fd, events, timeoutMs);
+    sigprocmask(SIG_SETMASK, &outside, nullptr);
+    return readiness;
+}
+
+} // namespace
+
+void installSignalHandling() {
+    sigemptyset(&takenSignals);
+    for (int signalNumber : TAKEN_SIGNALS) {
+        sigaddset(&takenSignals, signalNumber);
+    }
+    sigprocmask(SIG_BLOCK, nullptr, &waitingMask);
+    for (int signalNumber : TAKEN_SIGNALS) {
+        sigdelset(&waitingMask, signalNumber);
+    }
+    for (int signalNumber : IGNORED_SIGNALS) {
+        setHandler(signalNumber, SIG_IGN, 0);
+    }
+    for (int signalNumber : TAKEN_SIGNALS) {
+        if (!callerIgnores(signalNumber)) {
+            setHandler(signalNumber, noteSignal, SA_RESTART);
+        }
+    }
+    stopHandled = !callerIgnores(SIGTSTP);
+    for (int signalNumber : CRASH_SIGNALS) {
+        if (!callerIgnores(signalNumber)) {
+            setHandler(signalNumber, handBackAndCrash, SA_RESETHAND);
+        }
+    }
+    std::set_terminate(handBackAndTerminate);
+    handlingInstalled = true;
+}
+
+Readiness waitForDescriptor(int fd, short events, int timeoutMs) {
+    return waitWithSignalsHeld(fd, events, timeoutMs, false);
+}
+
+Readiness waitUnlessSignalled(int fd, short events, int timeoutMs) {
+    return waitWithSignalsHeld(fd, events, timeoutMs, true);
+}
+
 void checkPendingSignals() {
-    takeBlockedSignals();
     if (terminationSignal != 0) {
         int signalNumber = terminationSignal;
         terminationSignal = 0;
@@ -200,7 +210,7 @@ void pauseFor(int milliseconds) {
     timespec end = inNanoseconds(milliseconds * NS_PER_MS);
     for (long left = nanosecondsUntil(end); left > 0; left = nanosecondsUntil(end)) {
         checkPendingSignals();
-        waitForDescriptor(-1, 0, static_cast<int>((left + NS_PER_MS - 1) / NS_PER_MS));
+        waitUnlessSignalled(-1, 0, static_cast<int>((left + NS_PER_MS - 1) / NS_PER_MS));
     }
     checkPendingSignals();
 }

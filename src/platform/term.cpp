@@ -327,7 +327,7 @@ CursorPosition askCursorPosition(int outFd, int inFd, std::string& typedAhead) {
             if (left.count() <= 0) {
                 break;
             }
-            Readiness ready = waitForDescriptor(inFd, POLLIN, static_cast<int>(left.count()));
+            Readiness ready = waitUnlessSignalled(inFd, POLLIN, static_cast<int>(left.count()));
             if (ready == Readiness::interrupted) {
                 continue;
             }
