@@ -11,6 +11,7 @@
 #include "console/line_entry.hpp"
 #include "failure/run_error.hpp"
 #include "failure/stop.hpp"
+#include "support/hex.hpp"
 
 namespace {
 
@@ -20,16 +21,6 @@ void record(const char* path, const std::string& text) {
         std::fputc('\n', file);
         std::fclose(file);
     }
-}
-
-std::string hexOf(const std::string& bytes) {
-    std::string hex;
-    for (unsigned char byte : bytes) {
-        char digits[3];
-        std::snprintf(digits, sizeof digits, "%02x", byte);
-        hex += digits;
-    }
-    return hex;
 }
 
 } // namespace
