@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,16 +23,6 @@ const std::string TOOL = std::string(TAGSMITH_TEST_BINARY_DIR) + "/line_entry_to
 // The test build's tools may shorten the key wait's pause; the tests wait on the tool's
 // state all the same.
 const std::vector<std::string> SHORT_PAUSE = {"TAGSMITH_KEY_WAIT_PAUSE_MS=20"};
-
-std::vector<std::string> paneRows(const TmuxSession& session) {
-    std::vector<std::string> rows;
-    std::istringstream lines(capturePane(session));
-    for (std::string row; std::getline(lines, row);) {
-        rows.push_back(row);
-    }
-    rows.resize(static_cast<std::size_t>(session.height));
-    return rows;
-}
 
 struct TerminalEntry : ::testing::Test {
     TempDir folder;

@@ -126,11 +126,7 @@ void expectPaneShowsModel(const std::vector<std::vector<PaneCell>>& pane, const 
 }
 
 std::string paneRow(const TmuxSession& session, int row) {
-    std::istringstream lines(capturePane(session));
-    std::string line;
-    for (int i = 0; i < row && std::getline(lines, line); ++i) {
-    }
-    return line;
+    return paneRows(session)[static_cast<std::size_t>(row - 1)];
 }
 
 class ScreenOnTerminal : public ::testing::Test {

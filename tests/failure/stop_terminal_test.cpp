@@ -26,21 +26,6 @@ constexpr int HEIGHT = 25;
 const std::vector<std::string> SHORT_PAUSE = {"TAGSMITH_KEY_WAIT_PAUSE_MS=20"};
 const UserFields LEE{"Lee Sample", "X", "400 Harbor Road", "Lakeview OH", "44000-1234"};
 
-std::vector<std::string> paneLines(const TmuxSession& session) {
-    std::vector<std::string> lines;
-    std::string pane = capturePane(session);
-    std::size_t start = 0;
-    while (start <= pane.size()) {
-        std::size_t end = pane.find('\n', start);
-        if (end == std::string::npos) {
-            end = pane.size();
-        }
-        lines.push_back(pane.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
 std::size_t countOf(const std::string& text, const std::string& part) {
     std::size_t count = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
@@ -85,7 +70,7 @@ TEST_F(StopAtTerminal, ReportBelowTheLastOutputThenOneKeyEndsTheRun) {
     ASSERT_TRUE(waitForText(session, KEY_WAIT));
     EXPECT_TRUE(waitsForAKey(session)) << capturePane(session);
 
-    std::vector<std::string> lines = paneLines(session);
+    std::vector<std::string> lines = paneRows(session);
     ASSERT_GE(lines.size(), 5U);
     EXPECT_EQ(lines[0], "Before the failure");
     EXPECT_EQ(lines[1], "partial");
@@ -109,7 +94,7 @@ TEST_F(StopAtTerminal, LabelRunFailureBelowTheDotsWithTheFilesClosedBeforeTheWai
     TmuxSession session(command("labels data labels.txt fail-after=3"), WIDTH, HEIGHT, SHORT_PAUSE);
     ASSERT_TRUE(waitForText(session, KEY_WAIT));
 
-    std::vector<std::string> lines = paneLines(session);
+    std::vector<std::string> lines = paneRows(session);
     ASSERT_GE(lines.size(), 6U);
     EXPECT_EQ(lines[0], "Processing");
     EXPECT_EQ(lines[1], "");
@@ -151,7 +136,7 @@ TEST_F(StopAtTerminal, NoKeyWaitUnlessBothStreamsAreTheTerminal) {
         ASSERT_TRUE(waitForExit(session));
         EXPECT_EQ(exitStatus(session), 0);
         expectSettingsAsFound();
-        std::vector<std::string> lines = paneLines(session);
+        std::vector<std::string> lines = paneRows(session);
         EXPECT_EQ(lines[2], report);
         EXPECT_EQ(capturePane(session).find(KEY_WAIT), std::string::npos);
     }
@@ -166,7 +151,7 @@ TEST_F(StopAtTerminal, BreakFollowsTheTypedTextThenTheKeyWait) {
     ASSERT_TRUE(waitForText(session, KEY_WAIT));
     EXPECT_TRUE(waitsForAKey(session));
 
-    std::vector<std::string> lines = paneLines(session);
+    std::vector<std::string> lines = paneRows(session);
     ASSERT_GE(lines.size(), 2U);
     EXPECT_EQ(lines[0], "Name : abc*Break*");
     EXPECT_EQ(lines[1], KEY_WAIT);

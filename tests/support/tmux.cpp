@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -187,6 +188,16 @@ std::string capturePane(const TmuxSession& session) {
         result += "\n";
     }
     return result;
+}
+
+std::vector<std::string> paneRows(const TmuxSession& session) {
+    std::vector<std::string> rows;
+    std::istringstream lines(capturePane(session));
+    for (std::string row; std::getline(lines, row);) {
+        rows.push_back(row);
+    }
+    rows.resize(static_cast<std::size_t>(session.height));
+    return rows;
 }
 
 std::string capturePaneWithColours(const TmuxSession& session) {

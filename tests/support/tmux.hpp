@@ -50,6 +50,8 @@ std::optional<int> exitStatus(const TmuxSession& session);
 
 // The pane as plain text: `height` lines, each without trailing blanks, joined by '\n'.
 std::string capturePane(const TmuxSession& session);
+// The same lines one by one, the top row first.
+std::vector<std::string> paneRows(const TmuxSession& session);
 // The pane with its colour sequences (capture-pane -e), as tmux gives it.
 std::string capturePaneWithColours(const TmuxSession& session);
 
