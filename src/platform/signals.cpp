@@ -206,11 +206,13 @@ void checkPendingSignals() {
     }
 }
 
+// A sleep, not a poll: a signal cuts it short (EINTR) and is acted on; one that came just
+// before it waits at most the pause. Only a wait for a key is a poll.
 void pauseFor(int milliseconds) {
     timespec end = inNanoseconds(milliseconds * NS_PER_MS);
-    for (long left = nanosecondsUntil(end); left > 0; left = nanosecondsUntil(end)) {
+    checkPendingSignals();
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &end, nullptr) == EINTR) {
         checkPendingSignals();
-        waitUnlessSignalled(-1, 0, static_cast<int>((left + NS_PER_MS - 1) / NS_PER_MS));
     }
     checkPendingSignals();
 }

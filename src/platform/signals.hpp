@@ -24,5 +24,5 @@ Readiness waitUnlessSignalled(int fd, short events, int timeoutMs);
 // SIGCONT takes the terminal again, a SIGTERM or SIGHUP throws TerminationSignal (once).
 void checkPendingSignals();
 
-// A pause in which signals are acted on as at a safe point.
+// A pause in which signals are acted on as at a safe point, as they come.
 void pauseFor(int milliseconds);

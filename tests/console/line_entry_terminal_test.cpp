@@ -6,39 +6,23 @@
 #include <cstdlib>
 #include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "support/eventually.hpp"
 #include "support/file_bytes.hpp"
+#include "support/hex.hpp"
+#include "support/key_wait.hpp"
+#include "support/process_state.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tmux.hpp"
 
 namespace {
 
 const std::string TOOL = std::string(TAGSMITH_TEST_BINARY_DIR) + "/line_entry_tool";
-
-std::string hexOf(const std::string& bytes) {
-    std::string hex;
-    for (unsigned char byte : bytes) {
-        char digits[3];
-        std::snprintf(digits, sizeof digits, "%02x", byte);
-        hex += digits;
-    }
-    return hex;
-}
-
-std::vector<std::string> paneRows(const TmuxSession& session) {
-    std::vector<std::string> rows;
-    std::istringstream lines(capturePane(session));
-    for (std::string row; std::getline(lines, row);) {
-        rows.push_back(row);
-    }
-    rows.resize(static_cast<std::size_t>(session.height));
-    return rows;
-}
+// The test build's tools may shorten the key wait's pause; the tests wait on the tool's
+// state all the same.
+const std::vector<std::string> SHORT_PAUSE = {"TAGSMITH_KEY_WAIT_PAUSE_MS=20"};
 
 struct TerminalEntry : ::testing::Test {
     TempDir folder;
@@ -58,7 +42,7 @@ struct TerminalEntry : ::testing::Test {
         for (const std::string& prompt : prompts) {
             command += " '" + prompt + "'";
         }
-        session.emplace(command, 80, 25);
+        session.emplace(withProcessIdIn(folder / "pid", command), 80, 25, SHORT_PAUSE);
         const std::string& first = prompts.front();
         ASSERT_TRUE(waitForText(*session, first.substr(0, first.find_last_not_of(' ') + 1)));
     }
@@ -68,28 +52,16 @@ struct TerminalEntry : ::testing::Test {
     // Everything the program writes to the terminal from now on goes into `path` as well.
     void captureOutput(const std::string& path) const {
         std::string command =
-            "tmux -L '" + session->server + "' pipe-pane -O 'cat >> " + path + "'";
+            "tmux -S '" + session->socket + "' pipe-pane -O 'cat >> " + path + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
 
     bool waitForRow(std::size_t row, const std::string& text) const {
-        for (int attempt = 0; attempt < 200; ++attempt) {
-            if (paneRows(*session)[row - 1] == text) {
-                return true;
-            }
-            usleep(50000);
-        }
-        return false;
+        return eventually([&] { return paneRows(*session)[row - 1] == text; });
     }
 
     bool waitForRecord(const std::string& text) const {
-        for (int attempt = 0; attempt < 200; ++attempt) {
-            if (fileExists(recordPath) && record() == text) {
-                return true;
-            }
-            usleep(50000);
-        }
-        return false;
+        return eventually([&] { return fileExists(recordPath) && record() == text; });
     }
 };
 
@@ -153,15 +125,13 @@ TEST_F(TerminalEntry, InsertModeShowsABlockCursorAndTheMovesEndIt) {
     sendKeys(*session, {"Home", "IC"});
     sendText(*session, "X");
     ASSERT_TRUE(waitForText(*session, "> Xabc"));
-    usleep(100000);
-    EXPECT_EQ(lastCursorShape(readFileBytes(output)), 'b');
+    EXPECT_TRUE(eventually([&] { return lastCursorShape(readFileBytes(output)) == 'b'; }));
     EXPECT_TRUE(paneCursor(*session).visible);
 
     sendKeys(*session, {"End"});
     sendText(*session, "d");
     ASSERT_TRUE(waitForText(*session, "> Xabcd"));
-    usleep(100000);
-    EXPECT_EQ(lastCursorShape(readFileBytes(output)), 'u');
+    EXPECT_TRUE(eventually([&] { return lastCursorShape(readFileBytes(output)) == 'u'; }));
     sendKeys(*session, {"Enter"});
     ASSERT_TRUE(waitForRecord(hexOf("Xabcd") + "\n"));
 }
@@ -192,7 +162,7 @@ TEST_F(TerminalEntry, CtrlCShowsBreakRightAfterTheTypedText) {
     sendKeys(*session, {"Left", "Left", "C-c"});
     ASSERT_TRUE(waitForText(*session, "Path : dat*Break*"));
     ASSERT_TRUE(waitForText(*session, "Hit any key"));
-    usleep(600000); // keys typed during the key wait's first pause are dropped
+    ASSERT_TRUE(waitsForAKey(*session, folder / "pid"));
     sendText(*session, "x");
     ASSERT_TRUE(waitForExit(*session));
     EXPECT_EQ(exitStatus(*session), 0);
@@ -204,10 +174,8 @@ TEST_F(TerminalEntry, WithOutputRedirectedTheTerminalShowsOnlyTheEditedLine) {
     recordPath = folder / "record";
     std::string output = folder / "output";
     session.emplace("'" + TOOL + "' '" + recordPath + "' 'P : ' 'Q : ' > '" + output + "'", 80, 25);
-    for (int attempt = 0; attempt < 200 && !(fileExists(output) && readFileBytes(output) == "P : ");
-         ++attempt) {
-        usleep(50000); // the prompt is written once the terminal is taken over
-    }
+    // The prompt is written once the terminal is taken over.
+    EXPECT_TRUE(eventually([&] { return fileExists(output) && readFileBytes(output) == "P : "; }));
     ASSERT_EQ(readFileBytes(output), "P : ");
     sendText(*session, "abc");
     ASSERT_TRUE(waitForRow(1, "abc"));

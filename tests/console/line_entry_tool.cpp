@@ -13,6 +13,7 @@
 #include "driver/process_start.hpp"
 #include "failure/run_error.hpp"
 #include "failure/stop.hpp"
+#include "support/hex.hpp"
 
 namespace {
 
@@ -22,16 +23,6 @@ void record(const char* path, const std::string& text) {
         std::fputc('\n', file);
         std::fclose(file);
     }
-}
-
-std::string hexOf(const std::string& bytes) {
-    std::string hex;
-    for (unsigned char byte : bytes) {
-        char digits[3];
-        std::snprintf(digits, sizeof digits, "%02x", byte);
-        hex += digits;
-    }
-    return hex;
 }
 
 } // namespace

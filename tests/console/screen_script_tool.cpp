@@ -19,6 +19,7 @@
 #include "failure/run_error.hpp"
 #include "failure/stop.hpp"
 #include "platform/keyboard.hpp"
+#include "support/hex.hpp"
 
 namespace {
 
@@ -87,9 +88,7 @@ void dumpModel(const Console& console, const char* path) {
     if (console.keyboard.typedAhead.empty()) {
         std::fputs("-", file);
     }
-    for (char byte : console.keyboard.typedAhead) {
-        std::fprintf(file, "%02x", static_cast<unsigned char>(byte));
-    }
+    std::fputs(hexOf(console.keyboard.typedAhead).c_str(), file);
     std::fputs("\n", file);
     for (int row = 1; row <= screen.height; ++row) {
         for (int column = 1; column <= screen.width; ++column) {

@@ -13,10 +13,10 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "console/screen.hpp"
+#include "support/eventually.hpp"
 #include "support/file_bytes.hpp"
 #include "support/tmux.hpp"
 
@@ -57,14 +57,7 @@ ModelDump readDump(const std::string& path) {
 }
 
 bool waitForFile(const std::string& path) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!fileExists(path)) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    return eventually([&] { return fileExists(path); }, std::chrono::seconds(20));
 }
 
 // The terminal colour number of a PC colour: red and blue exchanged, bright ones 8 to 15.
@@ -135,11 +128,7 @@ void expectPaneShowsModel(const std::vector<std::vector<PaneCell>>& pane, const 
 }
 
 std::string paneRow(const TmuxSession& session, int row) {
-    std::istringstream lines(capturePane(session));
-    std::string line;
-    for (int i = 0; i < row && std::getline(lines, line); ++i) {
-    }
-    return line;
+    return paneRows(session)[static_cast<std::size_t>(row - 1)];
 }
 
 class ScreenOnTerminal : public ::testing::Test {
@@ -216,11 +205,16 @@ TEST_F(ScreenOnTerminal, CellsNeverWrittenKeepWhatTheTerminalShowedAndTheBottomR
 }
 
 TEST_F(ScreenOnTerminal, KeysTypedBeforeTheStartAreKeptInOrder) {
-    TmuxSession session("cd \"$TMUX_SESSION_FOLDER\" && sleep 1 && " + TOOL + " scroll dump", 80,
-                        25, {"LC_ALL=C.UTF-8"});
+    // The tool starts once the file "go" is there, and the test makes it only when the
+    // terminal has echoed the keys: they wait in its input before the tool takes it over.
+    TmuxSession session("cd \"$TMUX_SESSION_FOLDER\" && until [ -e go ]; do sleep 0.01; done && " +
+                            TOOL + " scroll dump",
+                        80, 25, {"LC_ALL=C.UTF-8"});
     sendText(session, "ab");
     sendKeys(session, {"Left"}); // an escape sequence among them
     sendText(session, "c");
+    ASSERT_TRUE(waitForText(session, "ab^[[Dc")) << capturePane(session);
+    writeFileBytes(session.folder + "/go", "");
     std::string dumpPath = session.folder + "/dump";
     ASSERT_TRUE(waitForFile(dumpPath)) << capturePane(session);
     // "ab", ESC [ D, "c": none lost when raw mode began, none taken for the cursor report.
@@ -241,16 +235,6 @@ std::string sttyOf(const std::string& terminal) {
         pclose(pipe);
     }
     return settings;
-}
-
-template <typename Condition> bool eventually(Condition condition) {
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return false;
 }
 
 TEST_F(ScreenOnTerminal, AStopHandsTheTerminalBackAndAContinueTakesItAgain) {

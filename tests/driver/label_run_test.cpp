@@ -11,6 +11,7 @@
 
 #include "driver/label_run.hpp"
 #include "failure/open_files.hpp"
+#include "support/dos_form.hpp"
 #include "support/file_bytes.hpp"
 #include "support/named_case.hpp"
 #include "support/run_error_of.hpp"
@@ -21,27 +22,10 @@
 
 namespace {
 
-// Rows of the tables below show as their names in failure messages.
-template <typename Case>
-requires requires(const Case& row) {
-    row.name;
-}
-void PrintTo(const Case& row, std::ostream* out) {
-    *out << row.name;
-}
-
 const UserFields LEE{"Lee Sample", "X", "400 Harbor Road", "Lakeview OH", "44000-1234"};
 const UserFields ANN{"Ann Other", "secret", "1 Main St", "Springfield", "12345-6789"};
 const UserFields BOB{"Bob Third", "a", "PO Box 7", "Hilltown", "99999"};
 const UserFields NO_USER{"Not A User", "", "2 Side St", "Nowhere", "00000"};
-
-// The name with its "@" standing for the test's folder.
-std::string inFolder(std::string name, const TempDir& dir) {
-    if (std::size_t at = name.find('@'); at != std::string::npos) {
-        name.replace(at, 1, dir.path);
-    }
-    return name;
-}
 
 // A label run that counts its notifications.
 struct CountedRun {
@@ -214,7 +198,7 @@ class UncreatableLabelFile : public testing::TestWithParam<UncreatableCase> {};
 // The user file is opened first (and created where missing); no record is read.
 TEST_P(UncreatableLabelFile, FailsAfterTheUserFileWasOpened) {
     TempDir dir;
-    std::string name = inFolder(GetParam().labelFileName, dir);
+    std::string name = expandFolder(GetParam().labelFileName, dir.path);
     int notifications = 0;
     std::optional<RunError> error =
         runErrorOf([&] { runLabels(dir.path, name, true, [&] { ++notifications; }); });
@@ -252,7 +236,7 @@ TEST_P(LabelFileReachesUserFile, FileAlreadyOpenAndUserFileUntouched) {
     ASSERT_EQ(link((dir / "USERS.DAT").c_str(), (dir / "hard.lnk").c_str()), 0);
     ASSERT_EQ(symlink((dir / "USERS.DAT").c_str(), (dir / "soft.lnk").c_str()), 0);
     ASSERT_EQ(symlink(dir.path.c_str(), (dir / "folder.lnk").c_str()), 0);
-    std::string name = inFolder(GetParam().labelFileName, dir);
+    std::string name = expandFolder(GetParam().labelFileName, dir.path);
 
     std::optional<RunError> error = runErrorOf([&] { runLabels(dir.path, name, true, [] {}); });
     ASSERT_TRUE(error);

@@ -3,15 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
 
 #include "support/file_bytes.hpp"
+#include "support/key_wait.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tmux.hpp"
 #include "support/users_dat.hpp"
@@ -22,22 +21,10 @@ const std::string STOP_TOOL = TAGSMITH_TEST_BINARY_DIR "/stop_tool";
 const std::string KEY_WAIT = "Hit any key to return to system";
 constexpr int WIDTH = 80;
 constexpr int HEIGHT = 25;
+// The test build's tools may shorten the key wait's pause; the tests wait on the tool's
+// state all the same, so they pass whether or not it is shortened.
+const std::vector<std::string> SHORT_PAUSE = {"TAGSMITH_KEY_WAIT_PAUSE_MS=20"};
 const UserFields LEE{"Lee Sample", "X", "400 Harbor Road", "Lakeview OH", "44000-1234"};
-
-std::vector<std::string> paneLines(const TmuxSession& session) {
-    std::vector<std::string> lines;
-    std::string pane = capturePane(session);
-    std::size_t start = 0;
-    while (start <= pane.size()) {
-        std::size_t end = pane.find('\n', start);
-        if (end == std::string::npos) {
-            end = pane.size();
-        }
-        lines.push_back(pane.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
 
 std::size_t countOf(const std::string& text, const std::string& part) {
     std::size_t count = 0;
@@ -68,24 +55,22 @@ struct StopAtTerminal : ::testing::Test {
         EXPECT_EQ(readFileBytes(folder / "after"), readFileBytes(folder / "before"));
     }
 
-    // Still waiting a while after the key-wait text appeared. A key pressed within the
-    // pause after the text is dropped, so the tests press theirs only after this.
-    static bool keepsWaiting(const TmuxSession& session) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        return !exitStatus(session).has_value();
+    // Only keys pressed once this holds count.
+    bool waitsForAKey(const TmuxSession& session) const {
+        return ::waitsForAKey(session, folder / "pid");
     }
 };
 
 TEST_F(StopAtTerminal, ReportBelowTheLastOutputThenOneKeyEndsTheRun) {
     // Keys typed before the report are dropped: only a key pressed at the wait ends it.
-    TmuxSession session(command("--delay-ms=2500 report 76 0124"), WIDTH, HEIGHT);
+    TmuxSession session(command("--typed-ahead=4 report 76 0124"), WIDTH, HEIGHT, SHORT_PAUSE);
     ASSERT_TRUE(waitForText(session, "partial"));
     sendText(session, "xyz");
     sendKeys(session, {"Enter"});
     ASSERT_TRUE(waitForText(session, KEY_WAIT));
-    EXPECT_TRUE(keepsWaiting(session)) << capturePane(session);
+    EXPECT_TRUE(waitsForAKey(session)) << capturePane(session);
 
-    std::vector<std::string> lines = paneLines(session);
+    std::vector<std::string> lines = paneRows(session);
     ASSERT_GE(lines.size(), 5U);
     EXPECT_EQ(lines[0], "Before the failure");
     EXPECT_EQ(lines[1], "partial");
@@ -106,10 +91,10 @@ TEST_F(StopAtTerminal, ReportBelowTheLastOutputThenOneKeyEndsTheRun) {
 TEST_F(StopAtTerminal, LabelRunFailureBelowTheDotsWithTheFilesClosedBeforeTheWait) {
     ASSERT_EQ(mkdir((folder / "data").c_str(), 0755), 0);
     writeFileBytes(folder / "data/USERS.DAT", usersDat({LEE, LEE, LEE, LEE, LEE}));
-    TmuxSession session(command("labels data labels.txt fail-after=3"), WIDTH, HEIGHT);
+    TmuxSession session(command("labels data labels.txt fail-after=3"), WIDTH, HEIGHT, SHORT_PAUSE);
     ASSERT_TRUE(waitForText(session, KEY_WAIT));
 
-    std::vector<std::string> lines = paneLines(session);
+    std::vector<std::string> lines = paneRows(session);
     ASSERT_GE(lines.size(), 6U);
     EXPECT_EQ(lines[0], "Processing");
     EXPECT_EQ(lines[1], "");
@@ -123,7 +108,7 @@ TEST_F(StopAtTerminal, LabelRunFailureBelowTheDotsWithTheFilesClosedBeforeTheWai
     EXPECT_EQ(cells[3][0].foreground, cells[2][0].foreground);
     EXPECT_EQ(cells[5][0].foreground, cells[2][0].foreground);
     // While the operator has not yet pressed a key, the labels are already in the file.
-    EXPECT_TRUE(keepsWaiting(session));
+    EXPECT_TRUE(waitsForAKey(session));
     std::string label = expectedLabel(LEE, false);
     EXPECT_EQ(readFileBytes(folder / "labels.txt"), label + label + label);
 
@@ -151,22 +136,22 @@ TEST_F(StopAtTerminal, NoKeyWaitUnlessBothStreamsAreTheTerminal) {
         ASSERT_TRUE(waitForExit(session));
         EXPECT_EQ(exitStatus(session), 0);
         expectSettingsAsFound();
-        std::vector<std::string> lines = paneLines(session);
+        std::vector<std::string> lines = paneRows(session);
         EXPECT_EQ(lines[2], report);
         EXPECT_EQ(capturePane(session).find(KEY_WAIT), std::string::npos);
     }
 }
 
 TEST_F(StopAtTerminal, BreakFollowsTheTypedTextThenTheKeyWait) {
-    TmuxSession session(command("answer"), WIDTH, HEIGHT);
+    TmuxSession session(command("answer"), WIDTH, HEIGHT, SHORT_PAUSE);
     ASSERT_TRUE(waitForText(session, "Name :"));
     sendText(session, "abc");
     ASSERT_TRUE(waitForText(session, "Name : abc"));
     sendKeys(session, {"C-c"});
     ASSERT_TRUE(waitForText(session, KEY_WAIT));
-    EXPECT_TRUE(keepsWaiting(session));
+    EXPECT_TRUE(waitsForAKey(session));
 
-    std::vector<std::string> lines = paneLines(session);
+    std::vector<std::string> lines = paneRows(session);
     ASSERT_GE(lines.size(), 2U);
     EXPECT_EQ(lines[0], "Name : abc*Break*");
     EXPECT_EQ(lines[1], KEY_WAIT);

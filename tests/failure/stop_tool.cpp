@@ -1,7 +1,7 @@
 // A small program for the tests of the stop: it starts the console as the program does,
 // prints something, then ends through the stop by the failure that its words name.
 //
-//   stop_tool [--fds=PATH] [--pid=PATH] [--delay-ms=N] ACTION ...
+//   stop_tool [--fds=PATH] [--pid=PATH] [--typed-ahead=N] ACTION ...
 //     report CODE PLACE       a RunError of CODE (decimal) at PLACE (hexadecimal)
 //     labels DIR FILE [FAIL]  the label run; FAIL is fail-after=N (a console failure after
 //                             N labels), term-after=N (SIGTERM after N labels) or
@@ -10,7 +10,7 @@
 //
 //   --fds=PATH      at the end, writes the open descriptors above 2 and what they name
 //   --pid=PATH      writes the process id there at the start
-//   --delay-ms=N    waits N ms before the failure (keys typed meanwhile are typed ahead)
+//   --typed-ahead=N waits before the failure until N bytes of keys wait at the keyboard
 
 #include <chrono>
 #include <csignal>
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -41,7 +42,7 @@ namespace {
 struct ToolWords {
     std::string fdsPath;
     std::string pidPath;
-    int delayMs = 0;
+    int typedAhead = 0;
     std::vector<std::string> action;
 };
 
@@ -53,8 +54,8 @@ ToolWords readWords(int argc, char** argv) {
             words.fdsPath = word.substr(6);
         } else if (word.starts_with("--pid=")) {
             words.pidPath = word.substr(6);
-        } else if (word.starts_with("--delay-ms=")) {
-            words.delayMs = std::atoi(argv[index] + 11);
+        } else if (word.starts_with("--typed-ahead=")) {
+            words.typedAhead = std::atoi(argv[index] + 14);
         } else {
             words.action.emplace_back(word);
         }
@@ -86,8 +87,15 @@ void writeOpenDescriptors() {
     std::ofstream(fdsPath) << out.str();
 }
 
-void delay(int milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+// Waits until the keyboard holds `count` bytes that nobody read yet, so that a test's keys
+// are surely typed ahead of what follows; gives up after ten seconds.
+void waitForTypedAhead(int count) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int waiting = 0;
+    while (count > 0 && ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting < count &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 // The value of a "name=N" word, or -1 when the word is another one.
@@ -138,7 +146,7 @@ void runAction(Console& console, const ToolWords& words) {
     if (action[0] == "report") {
         printLine(console, "Before the failure");
         printText(console, "partial");
-        delay(words.delayMs);
+        waitForTypedAhead(words.typedAhead);
         raiseRunError(std::atoi(action.at(1).c_str()),
                       static_cast<ErrorPlace>(std::stoul(action.at(2), nullptr, 16)));
     }

@@ -15,15 +15,6 @@
 
 namespace {
 
-// Rows of the tables below show as their names in failure messages.
-template <typename Case>
-requires requires(const Case& row) {
-    row.name;
-}
-void PrintTo(const Case& row, std::ostream* out) {
-    *out << row.name;
-}
-
 long long sizeOnDisk(const std::string& path) {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) {

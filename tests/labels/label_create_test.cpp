@@ -10,21 +10,13 @@
 
 #include "failure/open_files.hpp"
 #include "labels/label_steps.hpp"
+#include "support/dos_form.hpp"
 #include "support/file_bytes.hpp"
 #include "support/named_case.hpp"
 #include "support/run_error_of.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
-
-// Rows of the tables below show as their names in failure messages.
-template <typename Case>
-requires requires(const Case& row) {
-    row.name;
-}
-void PrintTo(const Case& row, std::ostream* out) {
-    *out << row.name;
-}
 
 std::vector<std::string> entriesOf(const std::string& folder) {
     std::vector<std::string> names;
@@ -82,10 +74,7 @@ TEST_P(RefusedLabelFile, StopsTheRunAndCreatesNothing) {
     writeFileBytes(dir / "plain.txt", "kept");
     std::filesystem::create_directory(dir / "folder");
     std::filesystem::create_symlink("loop", dir / "loop");
-    std::string name = refused.labelFileName;
-    if (std::size_t at = name.find('@'); at != std::string::npos) {
-        name.replace(at, 1, dir.path);
-    }
+    std::string name = expandFolder(refused.labelFileName, dir.path);
 
     std::optional<RunError> error = runErrorOf([&] { createLabelFile(name, noUserFile()); });
 

@@ -29,15 +29,6 @@
 
 namespace {
 
-// Rows of the tables below show as their names in failure messages.
-template <typename Case>
-requires requires(const Case& row) {
-    row.name;
-}
-void PrintTo(const Case& row, std::ostream* out) {
-    *out << row.name;
-}
-
 constexpr bool CUT_ZIP = false;
 
 // Writes `labels` labels of the example into `name` as the run would, then closes what is

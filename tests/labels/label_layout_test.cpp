@@ -15,15 +15,6 @@ using namespace std::string_literals;
 
 namespace {
 
-// Rows of the tables below show as their names in failure messages.
-template <typename Case>
-requires requires(const Case& row) {
-    row.name;
-}
-void PrintTo(const Case& row, std::ostream* out) {
-    *out << row.name;
-}
-
 struct LayoutCase {
     const char* name;
     std::string recordBytes;
@@ -41,11 +32,6 @@ std::string recordWithCounts(unsigned char count) {
     return record;
 }
 
-std::string labelOf(const std::string& line1, const std::string& line2, const std::string& line3,
-                    const std::string& zip) {
-    return "\r\n" + line1 + "\r\n" + line2 + "\r\n" + line3 + "  " + zip + "\r\n\r\n\r\n";
-}
-
 std::vector<LayoutCase> layoutCases() {
     UserFields example = exampleUser();
     return {
@@ -54,24 +40,24 @@ std::vector<LayoutCase> layoutCases() {
         {"WorkedExampleCut", userRecordBytes(example), false,
          "\r\nLee Sample\r\n400 Harbor Road\r\nLakeview OH  44000\r\n\r\n\r\n"},
         {"FiveCharacterZipWholeWithPlus4", userRecordBytes({"A", "X", "B", "C", "12345"}), true,
-         labelOf("A", "B", "C", "12345")},
+         labelText("A", "B", "C", "12345")},
         {"FiveCharacterZipWholeWhenCut", userRecordBytes({"A", "X", "B", "C", "12345"}), false,
-         labelOf("A", "B", "C", "12345")},
+         labelText("A", "B", "C", "12345")},
         {"ShortZipWholeWhenCut", userRecordBytes({"A", "X", "B", "C", "1 3"}), false,
-         labelOf("A", "B", "C", "1 3")},
+         labelText("A", "B", "C", "1 3")},
         {"ZipNotCheckedOrFilled", userRecordBytes({"A", "X", "B", "C", " -x-12"}), false,
-         labelOf("A", "B", "C", " -x-1")},
+         labelText("A", "B", "C", " -x-1")},
         {"EmptyZipEndsLineWithTwoBlanks", userRecordBytes({"A", "X", "B", "C", ""}), true,
-         labelOf("A", "B", "C", "")},
+         labelText("A", "B", "C", "")},
         {"EmptyFieldsKeepSixLines", userRecordBytes({"", "X", "", "", ""}), false,
          "\r\n\r\n\r\n  \r\n\r\n\r\n"},
         {"ControlBytesKept", userRecordBytes({"A\rB", "X", "C\nD", "E\0F"s, "\x1a\xff"}), true,
-         labelOf("A\rB", "C\nD", "E\0F"s, "\x1a\xff")},
+         labelText("A\rB", "C\nD", "E\0F"s, "\x1a\xff")},
         {"BlanksNotTrimmed", userRecordBytes({"  Lee  ", "X", " ", "Town  ", "  1  "}), true,
-         labelOf("  Lee  ", " ", "Town  ", "  1  ")},
+         labelText("  Lee  ", " ", "Town  ", "  1  ")},
         {"CountsAboveFieldsStopAtTheirEnd", recordWithCounts(200), true,
-         labelOf(std::string(36, 'a'), std::string(30, 'b'), std::string(30, 'c'), "1234567890")},
-        {"CountsBelowTextsCutIt", recordWithCounts(2), true, labelOf("aa", "bb", "cc", "12")},
+         labelText(std::string(36, 'a'), std::string(30, 'b'), std::string(30, 'c'), "1234567890")},
+        {"CountsBelowTextsCutIt", recordWithCounts(2), true, labelText("aa", "bb", "cc", "12")},
     };
 }
 
@@ -103,8 +89,8 @@ TEST(LabelLayout, FieldsMatchTheirDecodingForEveryCount) {
         UserRecord record = recordOfBytes(recordWithCounts(static_cast<unsigned char>(count)));
         records.push_back(record);
         expected +=
-            labelOf(decodeCountedText(line1Text(record)), decodeCountedText(line2Text(record)),
-                    decodeCountedText(line3Text(record)), decodeCountedText(zipText(record)));
+            labelText(decodeCountedText(line1Text(record)), decodeCountedText(line2Text(record)),
+                      decodeCountedText(line3Text(record)), decodeCountedText(zipText(record)));
     }
     writeLabelRun(dir / "labels.txt", records, true);
     EXPECT_EQ(readFileBytes(dir / "labels.txt"), expected);

@@ -187,16 +187,8 @@ TEST(ResolveDosName, RelativeNamesStartAtTheWorkingDirectory) {
 }
 
 TEST(ResolveDosName, DeletedWorkingDirectoryLeavesNoDriveForRelativeNames) {
-    TempDir folder;
-    std::string gone = folder / "gone";
-    ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
-
-    std::string inChild = runInChild([&] {
-        if (chdir(gone.c_str()) != 0 || rmdir(gone.c_str()) != 0) {
-            return std::string("child failed: chdir or rmdir");
-        }
-        return resolved("x") + "\n" + resolved("C:x") + "\n" + resolved("\\tmp");
-    });
+    std::string inChild = runInChildInDeletedFolder(
+        [] { return resolved("x") + "\n" + resolved("C:x") + "\n" + resolved("\\tmp"); });
 
     EXPECT_EQ(inChild, outcome(DEVICE_UNAVAILABLE) + "\n" + outcome(DEVICE_UNAVAILABLE) + "\n" +
                            outcome(0, "/tmp", "/"));

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "failure/run_error.hpp"
 #include "platform/keyboard.hpp"
+#include "support/eventually.hpp"
+#include "support/process_state.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -47,12 +50,21 @@ struct PseudoTerminal : ::testing::Test {
         ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
 
-    // Types `bytes` after `delay`, while the test waits in readKey.
-    std::thread typeLater(std::string bytes, std::chrono::milliseconds delay) const {
-        return std::thread([this, bytes, delay] {
-            std::this_thread::sleep_for(delay);
+    // Types `bytes` once this thread sleeps in readKey's wait for the rest of a sequence,
+    // so that they come in a read of their own.
+    std::thread typeLater(std::string bytes) const {
+        pid_t reader = gettid();
+        return std::thread([this, bytes, reader] {
+            waitUntilWaitingForInput(reader);
             type(bytes);
         });
+    }
+
+    // Waits until the terminal holds `count` bytes that nobody read yet: a write to the
+    // master reaches the slave's input a moment later.
+    bool waitUntilQueued(int count) const {
+        int queued = 0;
+        return eventually([&] { return ioctl(slave, FIONREAD, &queued) == 0 && queued >= count; });
     }
 
     Keyboard keyboard() const { return makeKeyboard(true, slave, 127); }
@@ -93,13 +105,13 @@ TEST_F(PseudoTerminal, EscTypedBeforeOtherKeysDoesNotSwallowThem) {
 TEST_F(PseudoTerminal, SequenceSplitAcrossReadsIsStillOneKey) {
     Keyboard board = keyboard();
     type("\x1b");
-    std::thread rest = typeLater("[1;5Cz", 15ms);
+    std::thread rest = typeLater("[1;5Cz");
     EXPECT_EQ(readKey(board).name, KeyName::ctrlRight);
     rest.join();
     EXPECT_EQ(readKey(board).character, 'z');
 
     type("\x1b[2");
-    std::thread tilde = typeLater("~", 20ms);
+    std::thread tilde = typeLater("~");
     EXPECT_EQ(readKey(board).name, KeyName::insert);
     tilde.join();
 }
@@ -124,13 +136,13 @@ TEST_F(PseudoTerminal, KeyWaitingAndDiscardingTypedAhead) {
     Keyboard board = keyboard();
     EXPECT_FALSE(isKeyWaiting(board));
     type("abc");
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(waitUntilQueued(3));
     EXPECT_TRUE(isKeyWaiting(board));
     EXPECT_EQ(readKey(board).character, 'a'); // the rest is now typed ahead in the record
     EXPECT_TRUE(isKeyWaiting(board));
 
     type("def");
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(waitUntilQueued(3));
     discardTypedAhead(board);
     EXPECT_FALSE(isKeyWaiting(board));
     EXPECT_TRUE(board.typedAhead.empty());

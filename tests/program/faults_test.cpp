@@ -92,10 +92,6 @@ struct FaultRow {
     long labelBytes = NO_LABEL_FILE;      // its size; its bytes are the labels' first ones
 };
 
-void PrintTo(const FaultRow& row, std::ostream* out) {
-    *out << row.name;
-}
-
 bool needsRoot(Fault fault) {
     switch (fault) {
     case Fault::nobodyUserFileClosed:

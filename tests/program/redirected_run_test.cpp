@@ -11,52 +11,19 @@
 #include "support/file_bytes.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
+#include "support/transcript.hpp"
 #include "support/users_dat.hpp"
 
 namespace {
 
-const std::string BANNER = "- TAGSMITH - by Vornaby\r\n\r\n";
-const std::string ASK_DIRECTORY = "\r\nPath to USERS.DAT (i.e. c:\\bbs\\data) : ";
-const std::string ASK_LABEL_FILE = "\r\nPath and filename of output file : ";
-const std::string ASK_ZIP = "\r\nWould you like the +4 zip code? <y or n> : ";
-const std::string PROCESSING = "\r\nProcessing USERS.DAT and writing output file\r\n\r\n";
-
-std::string sevenEmptyLines() {
-    std::string lines;
-    for (int line = 0; line < 7; ++line) {
-        lines += "\r\n";
-    }
-    return lines;
-}
-
-// Everything up to the processing line for three answers.
-std::string dialogueUpToRun(const std::string& directory, const std::string& labelFile,
-                            const std::string& zip) {
-    return BANNER + ASK_DIRECTORY + directory + "\r\n" + ASK_LABEL_FILE + labelFile + "\r\n" +
-           ASK_ZIP + zip + "\r\n" + PROCESSING;
-}
-
-// The dots as the fit rule places them on an 80-column stream.
-std::string dots(int count) {
-    std::string text;
-    for (int dot = 1; dot <= count; ++dot) {
-        if (dot > 1 && (dot - 1) % 80 == 0) {
-            text += "\r\n";
-        }
-        text += ".";
-    }
-    return text;
-}
-
-std::string summary(int labels) {
-    return " " + std::to_string(labels) + " Records processed!\r\n" +
-           "\r\nThanks for using TAGSMITH, by Vornaby\r\n" + sevenEmptyLines();
-}
-
-std::string answers(const std::string& directory, const std::string& labelFile,
-                    const std::string& zip) {
-    return directory + "\r\n" + labelFile + "\r\n" + zip + "\r\n";
-}
+using transcript::answers;
+using transcript::ASK_DIRECTORY;
+using transcript::ASK_LABEL_FILE;
+using transcript::ASK_ZIP;
+using transcript::BANNER;
+using transcript::dialogueUpToRun;
+using transcript::dots;
+using transcript::summary;
 
 const UserFields LEE{"Lee Sample", "X", "400 Harbor Road", "Lakeview OH", "44000-1234"};
 const UserFields ANA{"Ana Berg", "1", "12 Elm Street", "Greenfield MA", "01301"};

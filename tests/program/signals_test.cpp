@@ -18,9 +18,11 @@
 #include <unistd.h>
 
 #include "support/dos_form.hpp"
+#include "support/eventually.hpp"
 #include "support/file_bytes.hpp"
 #include "support/many_users.hpp"
 #include "support/named_case.hpp"
+#include "support/process_state.hpp"
 #include "support/spawned_program.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tmux.hpp"
@@ -78,10 +80,6 @@ struct SignalCase {
     int signalNumber;
 };
 
-void PrintTo(const SignalCase& row, std::ostream* out) {
-    *out << row.name;
-}
-
 const SignalCase SIGTERM_CASE{"SIGTERM", SIGTERM};
 const SignalCase SIGHUP_CASE{"SIGHUP", SIGHUP};
 
@@ -106,29 +104,7 @@ int openForTest(const std::string& path, int flags) {
 // Polls `path` until it holds `text` exactly; false after `timeout`.
 bool waitForFileBytes(const std::string& path, const std::string& text,
                       std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (readFileBytes(path) == text) {
-            return true;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    return false;
-}
-
-// True once the process shows as stopped; for a process that is not the test's child.
-bool waitUntilStoppedByState(pid_t process, std::chrono::milliseconds timeout = 10s) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    const std::string statPath = "/proc/" + std::to_string(process) + "/stat";
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::string stat = fileExists(statPath) ? readFileBytes(statPath) : "";
-        std::size_t nameEnd = stat.rfind(") ");
-        if (nameEnd != std::string::npos && nameEnd + 2 < stat.size() && stat[nameEnd + 2] == 'T') {
-            return true;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    return false;
+    return eventually([&] { return readFileBytes(path) == text; }, timeout);
 }
 
 // ---- Redirected streams ----
@@ -233,13 +209,9 @@ TEST_F(RedirectedSignals, TerminationWhileTheOutputIsStuckStillEndsTheRun) {
     // may be left.
     int full = fcntl(output, F_GETPIPE_SZ) - static_cast<int>(sysconf(_SC_PAGESIZE));
     int waiting = 0;
-    auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (waiting <= full && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(10ms);
-        ioctl(output, FIONREAD, &waiting);
-    }
+    eventually([&] { return ioctl(output, FIONREAD, &waiting) == 0 && waiting > full; }, 20s);
     ASSERT_GT(waiting, full) << "the output never filled the pipe";
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(waitUntilWaitingToWrite(program)) << "not waiting to write a dot";
 
     kill(program, SIGTERM);
     ProgramEnd end = waitForEnd(program, 3s, false);
@@ -269,10 +241,6 @@ struct HarmlessCase {
     bool ownSession; // an orphaned process group, which SIGTSTP never stops
 };
 
-void PrintTo(const HarmlessCase& row, std::ostream* out) {
-    *out << row.name;
-}
-
 class HarmlessSignal : public RedirectedSignals,
                        public testing::WithParamInterface<HarmlessCase> {};
 
@@ -289,6 +257,7 @@ TEST_P(HarmlessSignal, LabelRunCompletesWithTheFullCount) {
     kill(program, GetParam().signalNumber);
     bool stopped = GetParam().stops && waitUntilStopped(program, 10s);
     if (stopped) {
+        // The stop lasts a while, as an operator's would; nothing here waits for the program.
         std::this_thread::sleep_for(200ms);
         kill(program, SIGCONT);
     }
@@ -362,24 +331,11 @@ struct TerminalSignals : testing::Test {
     // The program as a foreground job of a shell with job control, so that SIGTSTP stops it.
     std::string command(const std::string& binary = TAGSMITH_BINARY) const {
         return "cd '" + folder.path + "' && tty > tty.name && stty -g > stty.before && " +
-               "sh -c 'echo $$ > pid; exec \"$0\" \"$1\"' '" + OWN_GROUP_TOOL + "' '" + binary +
-               "'; status=$?; stty -g > stty.after; (exit $status)";
+               withProcessIdIn("pid", "'" + OWN_GROUP_TOOL + "' '" + binary + "'") +
+               "; status=$?; stty -g > stty.after; (exit $status)";
     }
 
-    pid_t programId() const {
-        std::string text;
-        auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (fileExists(folder / "pid")) {
-                text = readFileBytes(folder / "pid");
-                if (!text.empty() && text.back() == '\n') {
-                    return static_cast<pid_t>(std::atol(text.c_str()));
-                }
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return -1;
-    }
+    pid_t programId() const { return waitForProcessId(folder / "pid"); }
 
     // The settings of the terminal as another program finds it now.
     std::string settingsNow() const {
@@ -393,14 +349,7 @@ struct TerminalSignals : testing::Test {
     }
 
     bool waitForSettings(const std::string& wanted) const {
-        auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (settingsNow() == wanted) {
-                return true;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+        return eventually([&] { return settingsNow() == wanted; });
     }
 
     void answerAll(const TmuxSession& session, const std::string& userDirectory) {

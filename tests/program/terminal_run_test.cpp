@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include <sys/stat.h>
 
 #include "support/file_bytes.hpp"
+#include "support/key_wait.hpp"
+#include "support/process_state.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tmux.hpp"
 #include "support/users_dat.hpp"
@@ -36,10 +36,17 @@ struct TerminalRun : ::testing::Test {
         ASSERT_EQ(mkdir((folder / "data").c_str(), 0755), 0);
     }
 
-    // The program in `folder`, with the terminal settings written before and after it.
+    // The program in `folder` under its process id (written to "pid"), with the terminal
+    // settings written before and after it.
     std::string command(const std::string& binary = TAGSMITH_BINARY) const {
-        return "cd '" + folder.path + "' && stty -g > stty.before && '" + binary +
-               "'; status=$?; stty -g > stty.after; (exit $status)";
+        return "cd '" + folder.path + "' && stty -g > stty.before && " +
+               withProcessIdIn("pid", "'" + binary + "'") +
+               "; status=$?; stty -g > stty.after; (exit $status)";
+    }
+
+    void pressKeyAtTheKeyWait(const TmuxSession& session, const std::string& keyName) {
+        ASSERT_TRUE(waitsForAKey(session, folder / "pid")) << capturePane(session);
+        sendKeys(session, {keyName});
     }
 
     void expectTerminalRestored() {
@@ -63,12 +70,6 @@ void expectRowColour(const std::vector<PaneCell>& row, int colour, std::size_t l
             EXPECT_EQ(row[column].foreground, colour) << "column " << column + 1;
         }
     }
-}
-
-// The key wait drops what is typed during its short pause, so a key is pressed after it.
-void pressKeyAfterThePause(const TmuxSession& session, const std::string& keyName) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    sendKeys(session, {keyName});
 }
 
 void answer(const TmuxSession& session, const std::string& text) {
@@ -145,9 +146,7 @@ TEST_F(TerminalRun, FailingLabelFileReportsBelowTheProcessingLineAndWaitsForAKey
     EXPECT_EQ(rowText(cells[14]), "Hit any key to return to system");
     // The report takes the colour in force, that of the dots.
     expectRowColour(cells[12], BRIGHT_WHITE, 20);
-    EXPECT_FALSE(waitForExit(session, TmuxWait{300})); // it waits for the key
-
-    pressKeyAfterThePause(session, "x");
+    pressKeyAtTheKeyWait(session, "x");
     ASSERT_TRUE(waitForExit(session));
     EXPECT_EQ(exitStatus(session), 0);
     expectTerminalRestored();
@@ -156,7 +155,9 @@ TEST_F(TerminalRun, FailingLabelFileReportsBelowTheProcessingLineAndWaitsForAKey
 TEST_F(TerminalRun, BrightDotsThenTheReportOnTheLineBelowThem) {
     writeFileBytes(folder / "data/USERS.DAT", usersDat({LEE, LEE, LEE, LEE, LEE}));
     // The fourth record read fails: three labels, three dots, then the report.
-    TmuxSession session(command(TAGSMITH_FAULT_BINARY), 80, 25, {"TAGSMITH_FAULT=read:4:EIO"});
+    // The fault build may shorten the key wait's pause; the test waits on its state anyway.
+    TmuxSession session(command(TAGSMITH_FAULT_BINARY), 80, 25,
+                        {"TAGSMITH_FAULT=read:4:EIO", "TAGSMITH_KEY_WAIT_PAUSE_MS=20"});
     ASSERT_TRUE(waitForText(session, "Path to USERS.DAT"));
     answer(session, "data");
     ASSERT_TRUE(waitForText(session, "output file :"));
@@ -171,7 +172,7 @@ TEST_F(TerminalRun, BrightDotsThenTheReportOnTheLineBelowThem) {
     EXPECT_TRUE(rowText(cells[12]).starts_with("Device I/O error in module TAGSMITH at address"))
         << rowText(cells[12]);
     EXPECT_EQ(rowText(cells[14]), "Hit any key to return to system");
-    pressKeyAfterThePause(session, "Enter");
+    pressKeyAtTheKeyWait(session, "Enter");
     ASSERT_TRUE(waitForExit(session));
     EXPECT_EQ(exitStatus(session), 0);
     expectTerminalRestored();
@@ -191,7 +192,7 @@ TEST_F(TerminalRun, BreakShowsRightAfterTheTypedText) {
     EXPECT_EQ(rowText(cells[3]), "Path to USERS.DAT (i.e. c:\\bbs\\data) : c:\\bb*Break*");
     // The key wait's own line end ends the break line.
     EXPECT_EQ(rowText(cells[4]), "Hit any key to return to system");
-    pressKeyAfterThePause(session, "Escape");
+    pressKeyAtTheKeyWait(session, "Escape");
     ASSERT_TRUE(waitForExit(session));
     EXPECT_EQ(exitStatus(session), 0);
     expectTerminalRestored();

@@ -10,7 +10,11 @@ inline std::string dosFormOf(const std::string& hostPath) {
     return name;
 }
 
-// Tables of names write a leading "@" for a test's folder: `replacement` takes its place.
-inline std::string expandFolder(const std::string& text, const std::string& replacement) {
-    return !text.empty() && text[0] == '@' ? replacement + text.substr(1) : text;
+// Tables of names write "@" for a test's folder: `replacement` takes the place of the
+// first one; any later "@" is a character of the name.
+inline std::string expandFolder(std::string text, const std::string& replacement) {
+    if (std::size_t at = text.find('@'); at != std::string::npos) {
+        text.replace(at, 1, replacement);
+    }
+    return text;
 }

@@ -3,8 +3,11 @@
 #include <cerrno>
 #include <exception>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -83,4 +86,18 @@ std::string runInChild(const std::function<std::string()>& body) {
         }
     }
     return text;
+}
+
+std::string runInChildInDeletedFolder(const std::function<std::string()>& body) {
+    TempDir folder;
+    std::string gone = folder / "gone";
+    if (::mkdir(gone.c_str(), 0755) != 0) {
+        return "child failed: mkdir";
+    }
+    return runInChild([&] {
+        if (::chdir(gone.c_str()) != 0 || ::rmdir(gone.c_str()) != 0) {
+            return std::string("child failed: chdir or rmdir");
+        }
+        return body();
+    });
 }

@@ -9,3 +9,6 @@
 // through a pipe. A child that throws, or ends in any way but returning, gives a text that
 // starts with "child failed:", which no body returns. The child ends with _exit.
 std::string runInChild(const std::function<std::string()>& body);
+
+// runInChild with the child's working directory deleted under it before `body` runs.
+std::string runInChildInDeletedFolder(const std::function<std::string()>& body);

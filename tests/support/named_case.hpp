@@ -1,6 +1,8 @@
 #pragma once
-// Tables of test cases whose rows carry a `name`: the row's name becomes the test's name.
+// Tables of test cases whose rows carry a `name`: the row's name becomes the test's name,
+// and the row shows as that name in failure messages.
 
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,3 +13,17 @@ struct CaseName {
         return info.param.name;
     }
 };
+
+// In the test file's own unnamed namespace, where its rows are declared, so that gtest
+// finds it next to them.
+namespace {
+
+template <typename Case>
+requires requires(const Case& row) {
+    row.name;
+}
+void PrintTo(const Case& row, std::ostream* out) {
+    *out << row.name;
+}
+
+} // namespace

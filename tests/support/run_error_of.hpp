@@ -7,6 +7,7 @@
 
 #include "failure/error_place.hpp"
 #include "failure/run_error.hpp"
+#include "support/hex.hpp"
 
 // The RunError that `step` raised, or nothing when it returned.
 inline std::optional<RunError> runErrorOf(const std::function<void()>& step) {
@@ -24,11 +25,6 @@ inline std::string describe(const std::optional<RunError>& error) {
     if (!error) {
         return "none";
     }
-    static const char DIGITS[] = "0123456789ABCDEF";
-    auto place = static_cast<unsigned>(error->place);
-    std::string hex;
-    for (int shift = 12; shift >= 0; shift -= 4) {
-        hex += DIGITS[(place >> shift) & 0xF];
-    }
-    return std::to_string(error->code) + " at " + hex;
+    return std::to_string(error->code) + " at " +
+           placeDigits(static_cast<std::uint16_t>(error->place));
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "support/command_line.hpp"
+#include "support/eventually.hpp"
 
 pid_t spawnProgram(const std::string& binary, const SpawnOptions& options) {
     std::vector<std::string> words = options.prefix;
@@ -42,30 +43,21 @@ pid_t spawnProgram(const std::string& binary, const SpawnOptions& options) {
 }
 
 ProgramEnd waitForEnd(pid_t program, std::chrono::milliseconds timeout, bool killWhenLate) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
     int status = 0;
-    bool ended = true;
-    for (;;) {
-        pid_t done = waitpid(program, &status, WNOHANG);
-        if (done == program) {
-            break;
-        }
-        if (done < 0 && errno != EINTR) {
-            return {false, -1, 0};
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ended = false;
-            if (!killWhenLate) {
-                break;
-            }
+    bool lost = false; // not the test's child (any more)
+    bool ended = eventually(
+        [&] {
+            pid_t done = waitpid(program, &status, WNOHANG);
+            lost = done < 0 && errno != EINTR;
+            return done == program || lost;
+        },
+        timeout);
+    if (!ended || lost) {
+        if (!ended && killWhenLate) {
             kill(program, SIGKILL);
             while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
             }
-            break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (!ended) {
         return {false, -1, 0};
     }
     if (WIFEXITED(status)) {
@@ -75,16 +67,12 @@ ProgramEnd waitForEnd(pid_t program, std::chrono::milliseconds timeout, bool kil
 }
 
 bool waitUntilStopped(pid_t program, std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        pid_t done = waitpid(program, &status, WNOHANG | WUNTRACED);
-        if (done == program && WIFSTOPPED(status)) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    return eventually(
+        [&] {
+            int status = 0;
+            return waitpid(program, &status, WNOHANG | WUNTRACED) == program && WIFSTOPPED(status);
+        },
+        timeout);
 }
 
 namespace {
@@ -146,22 +134,17 @@ void PipeReader::readSlowly(bool slowly) {
 }
 
 bool PipeReader::waitForBytes(std::size_t count, std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        {
+    auto arrived = [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return received.size() >= count;
+    };
+    eventually(
+        [&] {
             std::lock_guard<std::mutex> guard(lock);
-            if (received.size() >= count) {
-                return true;
-            }
-            if (ended) {
-                return false;
-            }
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+            return received.size() >= count || ended;
+        },
+        timeout);
+    return arrived();
 }
 
 void PipeReader::closeEarly() {

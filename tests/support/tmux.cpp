@@ -5,14 +5,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/command_line.hpp"
+#include "support/eventually.hpp"
 #include "support/file_bytes.hpp"
+#include "support/hex.hpp"
 
 namespace {
 
@@ -33,11 +36,7 @@ ToolRun runTool(std::vector<std::string> arguments) {
         return {-1, {}};
     }
     unlink(outputPath);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argvOf(arguments);
     pid_t child = fork();
     if (child < 0) {
         close(output);
@@ -66,7 +65,7 @@ ToolRun runTool(std::vector<std::string> arguments) {
 }
 
 ToolRun runTmux(const TmuxSession& session, std::vector<std::string> arguments) {
-    std::vector<std::string> all = {"tmux", "-L", session.server, "-f", "/dev/null"};
+    std::vector<std::string> all = {"tmux", "-S", session.socket, "-f", "/dev/null"};
     all.insert(all.end(), arguments.begin(), arguments.end());
     return runTool(std::move(all));
 }
@@ -83,24 +82,6 @@ std::string quoteForShell(const std::string& text) {
     return quoted + "'";
 }
 
-template <typename Condition> bool waitUntil(TmuxWait timeout, Condition condition) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        if (condition()) {
-            return true;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
-std::string hexOf(unsigned char byte) {
-    const char* digits = "0123456789abcdef";
-    return {digits[byte >> 4], digits[byte & 15]};
-}
-
 } // namespace
 
 bool tmuxAvailable() {
@@ -115,7 +96,7 @@ TmuxSession::TmuxSession(const std::string& command, int width_, int height_,
         throw std::runtime_error("mkdtemp failed");
     }
     folder = pattern;
-    server = std::filesystem::path(folder).filename().string();
+    socket = folder + "/socket";
     statusPath = folder + "/status";
     std::string wrapped = "(\n" + command + "\n)\necho $? > " + quoteForShell(statusPath + ".new") +
                           " && mv " + quoteForShell(statusPath + ".new") + " " +
@@ -166,17 +147,18 @@ void sendKeys(const TmuxSession& session, const std::vector<std::string>& keyNam
 void sendBytes(const TmuxSession& session, std::string_view bytes) {
     std::vector<std::string> arguments = {"send-keys", "-t", SESSION, "-H"};
     for (char byte : bytes) {
-        arguments.push_back(hexOf(static_cast<unsigned char>(byte)));
+        arguments.push_back(hexOf(std::string_view(&byte, 1)));
     }
     runTmux(session, arguments);
 }
 
 bool waitForText(const TmuxSession& session, std::string_view text, TmuxWait timeout) {
-    return waitUntil(timeout, [&] { return capturePane(session).find(text) != std::string::npos; });
+    return eventually([&] { return capturePane(session).find(text) != std::string::npos; },
+                      timeout);
 }
 
 bool waitForExit(const TmuxSession& session, TmuxWait timeout) {
-    return waitUntil(timeout, [&] { return exitStatus(session).has_value(); });
+    return eventually([&] { return exitStatus(session).has_value(); }, timeout);
 }
 
 std::optional<int> exitStatus(const TmuxSession& session) {
@@ -206,6 +188,16 @@ std::string capturePane(const TmuxSession& session) {
         result += "\n";
     }
     return result;
+}
+
+std::vector<std::string> paneRows(const TmuxSession& session) {
+    std::vector<std::string> rows;
+    std::istringstream lines(capturePane(session));
+    for (std::string row; std::getline(lines, row);) {
+        rows.push_back(row);
+    }
+    rows.resize(static_cast<std::size_t>(session.height));
+    return rows;
 }
 
 std::string capturePaneWithColours(const TmuxSession& session) {

@@ -13,8 +13,8 @@
 bool tmuxAvailable();
 
 struct TmuxSession {
-    std::string server;     // the private server name (tmux -L)
     std::string folder;     // private folder of the session (status file, scratch files)
+    std::string socket;     // the private server's socket, inside the folder (tmux -S)
     std::string statusPath; // the command's exit status is written here when it ends
     int width;
     int height;
@@ -25,7 +25,7 @@ struct TmuxSession {
     // the command ended. Throws std::runtime_error when tmux cannot start it.
     TmuxSession(const std::string& command, int width, int height,
                 const std::vector<std::string>& environment = {});
-    ~TmuxSession(); // kills the session and its server, removes the folder
+    ~TmuxSession(); // kills the session and its server, removes the folder with the socket
     TmuxSession(const TmuxSession&) = delete;
     TmuxSession& operator=(const TmuxSession&) = delete;
 };
@@ -50,6 +50,8 @@ std::optional<int> exitStatus(const TmuxSession& session);
 
 // The pane as plain text: `height` lines, each without trailing blanks, joined by '\n'.
 std::string capturePane(const TmuxSession& session);
+// The same lines one by one, the top row first.
+std::vector<std::string> paneRows(const TmuxSession& session);
 // The pane with its colour sequences (capture-pane -e), as tmux gives it.
 std::string capturePaneWithColours(const TmuxSession& session);
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "support/hex.hpp"
+
 namespace transcript {
 
 inline const std::string BANNER = "- TAGSMITH - by Vornaby\r\n\r\n";
@@ -51,12 +53,7 @@ inline std::string summary(long labels) {
 
 // The report of a stop: a line end, then the message and the place on one line.
 inline std::string reportLine(const std::string& message, std::uint16_t place) {
-    static const char DIGITS[] = "0123456789ABCDEF";
-    std::string hex;
-    for (int shift = 12; shift >= 0; shift -= 4) {
-        hex += DIGITS[(place >> shift) & 0xF];
-    }
-    return "\r\n" + message + " in module TAGSMITH at address 1F4E:" + hex + "\r\n";
+    return "\r\n" + message + " in module TAGSMITH at address 1F4E:" + placeDigits(place) + "\r\n";
 }
 
 // The dots shown after the processing line (the dialogue's own texts hold dots too).

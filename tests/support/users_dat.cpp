@@ -38,6 +38,11 @@ std::string usersDat(std::initializer_list<UserFields> users) {
     return bytes;
 }
 
+std::string labelText(const std::string& line1, const std::string& line2, const std::string& line3,
+                      const std::string& zip) {
+    return "\r\n" + line1 + "\r\n" + line2 + "\r\n" + line3 + "  " + zip + "\r\n\r\n\r\n";
+}
+
 std::string expectedLabel(const UserFields& fields, bool wantZipPlus4) {
     auto cut = [](const std::string& text, std::size_t size) {
         return text.substr(0, std::min(text.size(), size - 1));
@@ -46,6 +51,6 @@ std::string expectedLabel(const UserFields& fields, bool wantZipPlus4) {
     if (!wantZipPlus4) {
         zip = zip.substr(0, std::min<std::size_t>(zip.size(), 5));
     }
-    return "\r\n" + cut(fields.line1, LINE1_SIZE) + "\r\n" + cut(fields.line2, LINE2_SIZE) +
-           "\r\n" + cut(fields.line3, LINE3_SIZE) + "  " + zip + "\r\n\r\n\r\n";
+    return labelText(cut(fields.line1, LINE1_SIZE), cut(fields.line2, LINE2_SIZE),
+                     cut(fields.line3, LINE3_SIZE), zip);
 }

@@ -22,5 +22,9 @@ void setCount(std::string& record, std::size_t offset, unsigned char count);
 // Two records of filler (never read), then one record per user.
 std::string usersDat(std::initializer_list<UserFields> users);
 
+// The six CR LF lines of one label for these texts, exactly as given.
+std::string labelText(const std::string& line1, const std::string& line2, const std::string& line3,
+                      const std::string& zip);
+
 // The label that the program writes for these fields, CR LF lines.
 std::string expectedLabel(const UserFields& fields, bool wantZipPlus4);

@@ -89,16 +89,7 @@ TEST(UserFileFaults, NamesThatLeadToNoFile) {
 }
 
 TEST(UserFileFaults, DeletedWorkingDirectoryForARelativeAnswer) {
-    TempDir folder;
-    std::string gone = folder / "gone";
-    ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
-
-    std::string inChild = runInChild([&] {
-        if (chdir(gone.c_str()) != 0 || rmdir(gone.c_str()) != 0) {
-            return std::string("child failed: chdir or rmdir");
-        }
-        return openAndRead("bbs");
-    });
+    std::string inChild = runInChildInDeletedFolder([] { return openAndRead("bbs"); });
 
     EXPECT_EQ(inChild, "68 at 0110");
 }
