@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "failure/open_files.hpp"
+#include "platform/delays.hpp"
 #include "platform/signals.hpp"
 
 namespace {
@@ -17,8 +18,6 @@ namespace {
 constexpr std::string_view MODULE_NAME = "TAGSMITH";
 constexpr std::string_view KEY_WAIT_TEXT = "Hit any key to return to system";
 constexpr std::string_view BREAK_TEXT = "*Break*";
-// Long enough that a key still bouncing from the failing answer is not taken as the reply.
-constexpr int KEY_WAIT_PAUSE_MS = 250;
 
 // Set by the first stop; a failure or signal inside the stop must not start another one.
 bool stopBegun = false;
@@ -37,7 +36,7 @@ bool operatorAtConsole(const Console& console) {
 void waitForKey(Console& console) {
     lineEnd(console);
     writeText(console, KEY_WAIT_TEXT);
-    pauseFor(KEY_WAIT_PAUSE_MS);
+    pauseFor(keyWaitPauseMs());
     discardTypedAhead(console.keyboard);
     readKey(console.keyboard);
     lineEnd(console);

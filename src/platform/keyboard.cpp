@@ -8,12 +8,10 @@
 #include <unistd.h>
 
 #include "failure/run_error.hpp"
+#include "platform/delays.hpp"
 #include "platform/signals.hpp"
 
 namespace {
-
-// How long the rest of an escape sequence may take to arrive after its ESC.
-constexpr int ESCAPE_WAIT_MS = 50;
 
 enum class Arrival { readable, timedOut };
 
@@ -97,7 +95,7 @@ Key readTerminalKey(Keyboard& keyboard) {
                 return decoded.key;
             }
             // An escape sequence so far: its rest comes at once or not at all.
-            if (!receiveTerminalBytes(keyboard, ESCAPE_WAIT_MS)) {
+            if (!receiveTerminalBytes(keyboard, escapeWaitMs())) {
                 return takeTerminalKey(keyboard, false);
             }
         } else if (!receiveTerminalBytes(keyboard, -1)) {
