@@ -61,6 +61,7 @@ void waitForKey(Console& console) {
         checkPendingSignals(); // a run that is to end by a signal shows no report
         showText();
         closeEveryOpenFile();
+        checkPendingSignals(); // one that came while a close waited ends the run by itself
         if (operatorAtConsole(console)) {
             waitForKey(console);
         }

@@ -13,8 +13,11 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "support/dos_form.hpp"
@@ -484,6 +487,37 @@ TEST_F(RedirectedSignals, TerminationWhileTheLabelFileReaderStoppedReadingEndsTh
         static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
 }
 
+TEST_F(RedirectedSignals, TerminationWhileTheStopClosesAStuckLabelFileEndsTheRun) {
+    // The label file: a FIFO of one page that its reader never reads, just filled by the
+    // run's whole blocks; the stop's close then waits to write the rest.
+    ASSERT_EQ(mkfifo((folder / "labels.txt").c_str(), 0600), 0);
+    int stalledReader = openForTest(folder / "labels.txt", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(stalledReader, 0);
+    long page = sysconf(_SC_PAGESIZE);
+    ASSERT_EQ(fcntl(stalledReader, F_SETPIPE_SZ, static_cast<int>(page)), page);
+    long users = page / static_cast<long>(LABEL_SIZE) + 1;
+    writeManyUsers(folder / "data/USERS.DAT", LEE, users);
+    writeFileBytes(folder / "answers", answers("data", "labels.txt", "n"));
+    options.inputFd = openForTest(folder / "answers", O_RDONLY);
+    options.outputFd = openForTest(folder / "output", O_WRONLY | O_CREAT | O_TRUNC);
+    // The user file's close fails at the end of the run: the stop begins.
+    options.prefix = {"env", "TAGSMITH_FAULT=close:1:EIO"};
+    program = spawnProgram(TAGSMITH_FAULT_BINARY, options);
+    bool reported = eventually([&] {
+        return readFileBytes(folder / "output").find("Device I/O error") != std::string::npos;
+    });
+    bool closing = reported && waitUntilWaitingToWrite(program);
+
+    kill(program, SIGTERM);
+    ProgramEnd end = waitForEnd(program, 3s);
+    close(stalledReader);
+
+    ASSERT_TRUE(reported) << readFileBytes(folder / "output");
+    EXPECT_TRUE(closing) << "the stop's close did not wait for the label file";
+    ASSERT_TRUE(end.ended) << "SIGTERM did not end the stop's close";
+    EXPECT_EQ(end.signalNumber, SIGTERM) << "exit code " << end.exitCode;
+}
+
 TEST_F(RedirectedSignals, ANonBlockingOutputWithALateReaderLosesNothing) {
     int output = startLabelRun(manyUsers());
     ASSERT_GE(output, 0);
@@ -596,5 +630,85 @@ INSTANTIATE_TEST_SUITE_P(
                     CrashCase{"memory_exhausted", "NOMEMORY", 0,
                               "Out of memory in module TAGSMITH at address 1F4E:0510"}),
     CaseName());
+
+// ---- A terminal nobody reads ----
+
+// A pseudo-terminal whose other side the test holds and, from a point on, no longer reads.
+struct StalledTerminal : testing::Test {
+    TempDir folder;
+    int master = -1;
+    int slave = -1;
+    pid_t program = -1;
+
+    void SetUp() override {
+        winsize size{25, 80, 0, 0};
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+    }
+
+    void TearDown() override {
+        close(master);
+        close(slave);
+    }
+
+    // The program with the terminal as its three streams and controlling terminal.
+    void start() {
+        program = fork();
+        if (program == 0) {
+            setsid();
+            ioctl(slave, TIOCSCTTY, 0);
+            for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+                dup2(slave, stream);
+            }
+            if (chdir(folder.path.c_str()) == 0) {
+                execl(TAGSMITH_BINARY, TAGSMITH_BINARY, static_cast<char*>(nullptr));
+            }
+            _exit(127);
+        }
+    }
+
+    // Reads what the program shows until `text` appeared; false at the end or after 20 s.
+    bool readUntil(const std::string& text) {
+        std::string shown;
+        auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (shown.find(text) == std::string::npos) {
+            pollfd request{master, POLLIN, 0};
+            if (std::chrono::steady_clock::now() > deadline || poll(&request, 1, 100) < 0) {
+                return false;
+            }
+            char chunk[4096];
+            ssize_t got = request.revents & POLLIN ? read(master, chunk, sizeof chunk) : 0;
+            if (got < 0 && errno != EINTR) {
+                return false;
+            }
+            shown.append(chunk, static_cast<std::size_t>(got > 0 ? got : 0));
+        }
+        return true;
+    }
+};
+
+TEST_F(StalledTerminal, TerminationStillEndsTheRunAndHandsTheSettingsBack) {
+    termios found{};
+    ASSERT_EQ(tcgetattr(slave, &found), 0);
+    start();
+    ASSERT_GT(program, 0);
+    ASSERT_TRUE(readUntil("Path to USERS.DAT")); // raw mode: Enter arrives as CR
+    const std::string typed = manyUsers() + "\rlabels.txt\rn\r";
+    ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    ASSERT_TRUE(readUntil("...."));
+    // From here on nobody reads: the dots soon wait for room.
+    ASSERT_TRUE(waitUntilWaitingToWrite(program, 20s));
+
+    kill(program, SIGTERM);
+    ProgramEnd end = waitForEnd(program, 3s);
+
+    ASSERT_TRUE(end.ended) << "SIGTERM did not end a run on a terminal nobody reads";
+    EXPECT_EQ(end.signalNumber, SIGTERM) << "exit code " << end.exitCode;
+    termios left{};
+    ASSERT_EQ(tcgetattr(slave, &left), 0);
+    EXPECT_EQ(left.c_lflag, found.c_lflag);
+    EXPECT_EQ(left.c_iflag, found.c_iflag);
+    EXPECT_EQ(left.c_oflag, found.c_oflag);
+    expectWholeLabels(folder / "labels.txt", -1);
+}
 
 } // namespace

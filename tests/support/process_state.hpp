@@ -28,6 +28,7 @@ bool waitUntilStoppedByState(pid_t process,
 bool waitUntilWaitingForInput(pid_t process,
                               std::chrono::milliseconds timeout = EVENTUALLY_DEFAULT_WAIT);
 
-// True once `process` sleeps in a write to a full pipe; false after `timeout`.
+// True once `process` sleeps waiting for room to write (a full pipe or terminal); false
+// after `timeout`.
 bool waitUntilWaitingToWrite(pid_t process,
                              std::chrono::milliseconds timeout = EVENTUALLY_DEFAULT_WAIT);
