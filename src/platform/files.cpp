@@ -18,20 +18,6 @@ bool mayWaitForRoom(int fd) {
     return callFstat(fd, identity) == 0 && !S_ISREG(identity.mode);
 }
 
-// False once an ending run has waited long enough for a reader.
-bool waitForRoom(int fd) {
-    for (;;) {
-        switch (waitForDescriptor(fd, POLLOUT, -1)) {
-        case Readiness::ready:
-            return true;
-        case Readiness::timedOut:
-            return false;
-        case Readiness::interrupted:
-            break;
-        }
-    }
-}
-
 } // namespace
 
 // Never blocking in the open: a FIFO with no reader is refused at once (ENXIO), a device
@@ -72,7 +58,7 @@ TransferResult hostWrite(int fd, const unsigned char* bytes, std::size_t size) {
             continue;
         }
         if (put.error == EAGAIN && mayWaitForRoom(fd)) {
-            if (!waitForRoom(fd)) {
+            if (!waitUntilWritable(fd)) {
                 return {done, EAGAIN};
             }
             continue;

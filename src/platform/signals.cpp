@@ -30,10 +30,9 @@ volatile std::sig_atomic_t stopRequested = 0;
 volatile std::sig_atomic_t continued = 0;
 timespec endingDeadline{};
 
-sigset_t takenSignals; // blocked outside the waits
-sigset_t waitingMask;  // the mask while waiting: the caller's, with the taken ones open
+sigset_t takenSignals; // held back from the check before a wait until the wait itself
+sigset_t waitingMask;  // the mask inside a wait: the taken ones open
 bool handlingInstalled = false;
-bool stopHandled = false; // SIGTSTP was not ignored by the caller
 
 timespec now() {
     timespec time{};
@@ -96,14 +95,8 @@ void setHandler(int signalNumber, void (*handler)(int), int flags) {
 // Stops as SIGTSTP's default action would: not at all in an orphaned process group.
 void stopAsTheSystemWould() {
     setHandler(SIGTSTP, SIG_DFL, 0);
-    std::raise(SIGTSTP);
-    sigset_t stopAndContinue;
-    sigemptyset(&stopAndContinue);
-    sigaddset(&stopAndContinue, SIGTSTP);
-    sigaddset(&stopAndContinue, SIGCONT);
-    sigprocmask(SIG_UNBLOCK, &stopAndContinue, nullptr); // the stop comes here
-    sigprocmask(SIG_BLOCK, &stopAndContinue, nullptr);
-    setHandler(SIGTSTP, noteSignal, 0);
+    std::raise(SIGTSTP); // the stop comes here, and the run goes on after SIGCONT
+    setHandler(SIGTSTP, noteSignal, SA_RESTART);
 }
 
 // The wait itself, with the taken signals open inside it only.
@@ -153,7 +146,8 @@ void installSignalHandling() {
     for (int signalNumber : TAKEN_SIGNALS) {
         sigaddset(&takenSignals, signalNumber);
     }
-    sigprocmask(SIG_BLOCK, nullptr, &waitingMask);
+    // Noted as they come, whatever mask the caller left: only a wait holds them back.
+    sigprocmask(SIG_UNBLOCK, &takenSignals, &waitingMask);
     for (int signalNumber : TAKEN_SIGNALS) {
         sigdelset(&waitingMask, signalNumber);
     }
@@ -165,7 +159,6 @@ void installSignalHandling() {
             setHandler(signalNumber, noteSignal, SA_RESTART);
         }
     }
-    stopHandled = !callerIgnores(SIGTSTP);
     for (int signalNumber : CRASH_SIGNALS) {
         if (!callerIgnores(signalNumber)) {
             setHandler(signalNumber, handBackAndCrash, SA_RESETHAND);
@@ -177,6 +170,19 @@ void installSignalHandling() {
 
 Readiness waitForDescriptor(int fd, short events, int timeoutMs) {
     return waitWithSignalsHeld(fd, events, timeoutMs, false);
+}
+
+bool waitUntilWritable(int fd) {
+    for (;;) {
+        switch (waitForDescriptor(fd, POLLOUT, -1)) {
+        case Readiness::ready:
+            return true;
+        case Readiness::timedOut:
+            return false;
+        case Readiness::interrupted:
+            break;
+        }
+    }
 }
 
 Readiness waitUnlessSignalled(int fd, short events, int timeoutMs) {
@@ -193,9 +199,7 @@ void checkPendingSignals() {
     if (stopRequested != 0) {
         stopRequested = 0;
         handTerminalBack();
-        if (stopHandled) {
-            stopAsTheSystemWould();
-        }
+        stopAsTheSystemWould();
         continued = 1;
     }
     // Also after a stop that the program did not see coming (SIGSTOP): the shell may have

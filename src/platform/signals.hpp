@@ -1,10 +1,10 @@
 #pragma once
 // The run's signals. SIGTERM, SIGHUP, SIGTSTP and SIGCONT are only noted by their
 // handlers and acted on at a safe point; nothing blocks but a wait, in which they are
-// opened atomically (ppoll), so none is missed just before it. Signals the caller ignored stay
-// ignored; SIGINT and SIGQUIT are ignored for the whole run, SIGPIPE and SIGXFSZ so that they show
-// as failed writes. A crash (SIGSEGV, SIGBUS, SIGFPE, SIGABRT, std::terminate) hands the terminal
-// back before the program dies by it.
+// opened atomically (ppoll), so none is missed just before it. Signals the caller ignored
+// stay ignored; SIGINT and SIGQUIT are ignored for the whole run, SIGPIPE and SIGXFSZ so
+// that they show as failed writes. A crash (SIGSEGV, SIGBUS, SIGFPE, SIGABRT,
+// std::terminate) hands the terminal back before the program dies by it.
 
 // Installs the dispositions above; part of the program's start.
 void installSignalHandling();
@@ -16,7 +16,9 @@ enum class Readiness { ready, timedOut, interrupted };
 // SIGHUP has come, no wait lasts past the short while an ending run still gives a slow
 // reader: then it times out. For writes, which act on no signal themselves.
 Readiness waitForDescriptor(int fd, short events, int timeoutMs);
-// The same, interrupted at once by a signal noted and not yet acted on: for the waits
+// Waits until `fd` takes bytes; false once an ending run has waited long enough.
+bool waitUntilWritable(int fd);
+// A wait interrupted at once by a signal noted and not yet acted on: for the waits
 // that act on signals (keys, the cursor report, pauses).
 Readiness waitUnlessSignalled(int fd, short events, int timeoutMs);
 

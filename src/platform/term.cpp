@@ -235,20 +235,6 @@ constexpr std::size_t SHARED_WRITE_PIECE = 4096;
 // How long a hand-back waits for a terminal that takes nothing.
 constexpr int HASTY_WAIT_MS = 400;
 
-// Waits until `fd` takes bytes; false once an ending run has waited long enough.
-bool waitUntilWritable(int fd) {
-    for (;;) {
-        switch (waitForDescriptor(fd, POLLOUT, -1)) {
-        case Readiness::ready:
-            return true;
-        case Readiness::timedOut:
-            return false;
-        case Readiness::interrupted:
-            break;
-        }
-    }
-}
-
 // One write; true when it moved bytes or is to be tried again after waiting.
 bool writeSome(int fd, std::string_view& bytes, std::size_t most, bool& mustWait) {
     ssize_t written = write(fd, bytes.data(), bytes.size() < most ? bytes.size() : most);
