@@ -22,17 +22,18 @@ constexpr int HIGHEST_COLOUR = 31;
 // when it cannot be opened again; -1 when there is no terminal.
 int openScreenTerminal(const Console& console) {
     constexpr int FLAGS = O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-    int terminal = console.outputIsConsole ? STDOUT_FILENO : STDIN_FILENO;
-    if (!console.outputIsConsole && !console.inputIsConsole) {
+    if (console.outputIsConsole) {
+        const char* name = ttyname(STDOUT_FILENO);
+        int fd = name != nullptr ? open(name, FLAGS) : -1;
+        return fd >= 0 ? fd : STDOUT_FILENO;
+    }
+    if (!console.inputIsConsole) {
         return -1;
     }
-    int fd = console.outputIsConsole ? -1 : open("/dev/tty", FLAGS);
+    int fd = open("/dev/tty", FLAGS);
     if (fd < 0) {
-        const char* name = ttyname(terminal);
+        const char* name = ttyname(STDIN_FILENO);
         fd = name != nullptr ? open(name, FLAGS) : -1;
-    }
-    if (fd < 0 && console.outputIsConsole) {
-        return STDOUT_FILENO;
     }
     return fd;
 }
