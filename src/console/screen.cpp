@@ -8,15 +8,11 @@ namespace {
 constexpr int FUNCTION_KEY_FIELD = 8;
 constexpr ChangedColumns NO_COLUMNS{1, 0};
 
-int textRows(const Screen& screen) {
-    return screen.height - 1;
-}
-
 int slotOf(const Screen& screen, int row) {
     if (row == screen.height) {
-        return textRows(screen);
+        return lastTextRow(screen);
     }
-    return (screen.topSlot + row - 1) % textRows(screen);
+    return (screen.topSlot + row - 1) % lastTextRow(screen);
 }
 
 std::size_t indexOf(const Screen& screen, int row, int column) {
@@ -128,7 +124,7 @@ void endLine(Screen& screen) {
 // written there scrolled away unseen; the view follows the scroll with the terminal's own.
 void scrollTextArea(Screen& screen) {
     int reused = screen.topSlot;
-    screen.topSlot = (screen.topSlot + 1) % textRows(screen);
+    screen.topSlot = (screen.topSlot + 1) % lastTextRow(screen);
     blankRow(screen, lastTextRow(screen));
     screen.changed[static_cast<std::size_t>(reused)] = NO_COLUMNS;
     screen.changedTop = std::max(1, screen.changedTop - 1);

@@ -203,8 +203,8 @@ TerminalState terminalState(const ScreenView& view, const Screen& screen) {
                          screen.row,
                          std::min(screen.column, screen.width),
                          view.scrollRegion ? lastTextRow(screen) : 0,
-                         view.cursorVisible,
-                         view.cursorShape,
+                         view.terminalCursorVisible,
+                         view.terminalCursorShape,
                          view.foreground,
                          view.background};
 }

@@ -3,7 +3,6 @@
 #include <cerrno>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 
 #include "platform/host_calls.hpp"
@@ -53,6 +52,9 @@ TransferResult hostWrite(int fd, const unsigned char* bytes, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
         TransferResult put = callWrite(fd, bytes + done, size - done);
+        if (put.count == 0 && put.error == 0) {
+            return {done, EIO}; // a device that takes nothing and says nothing
+        }
         done += put.count;
         if (put.error == EINTR) {
             continue;

@@ -84,19 +84,36 @@ bool callerIgnores(int signalNumber) {
     return found.sa_handler == SIG_IGN;
 }
 
+// The taken signals never interrupt one another's handler.
 void setHandler(int signalNumber, void (*handler)(int), int flags) {
     struct sigaction action {};
     action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
+    action.sa_mask = takenSignals;
     action.sa_flags = flags;
     sigaction(signalNumber, &action, nullptr);
+}
+
+// SIGTERM and SIGHUP interrupt a write that blocks (a standard output shared with the
+// caller), so that the ending's deadline holds there too; the others restart it.
+int handlerFlags(int signalNumber) {
+    return signalNumber == SIGTERM || signalNumber == SIGHUP ? 0 : SA_RESTART;
+}
+
+// A stack of its own for the crash handlers: a stack that overflowed still hands the
+// terminal back.
+void setCrashStack() {
+    static char crashStack[64 * 1024];
+    stack_t stack{};
+    stack.ss_sp = crashStack;
+    stack.ss_size = sizeof crashStack;
+    sigaltstack(&stack, nullptr);
 }
 
 // Stops as SIGTSTP's default action would: not at all in an orphaned process group.
 void stopAsTheSystemWould() {
     setHandler(SIGTSTP, SIG_DFL, 0);
     std::raise(SIGTSTP); // the stop comes here, and the run goes on after SIGCONT
-    setHandler(SIGTSTP, noteSignal, SA_RESTART);
+    setHandler(SIGTSTP, noteSignal, handlerFlags(SIGTSTP));
 }
 
 // The wait itself, with the taken signals open inside it only.
@@ -111,8 +128,8 @@ Readiness waitAtomically(int fd, short events, int timeoutMs) {
     }
     timespec limit{left / NS_PER_S, left % NS_PER_S};
     pollfd request{fd, events, 0};
-    int ready = ppoll(fd >= 0 ? &request : nullptr, fd >= 0 ? 1 : 0, left < 0 ? nullptr : &limit,
-                      handlingInstalled ? &waitingMask : nullptr);
+    int ready =
+        ppoll(&request, 1, left < 0 ? nullptr : &limit, handlingInstalled ? &waitingMask : nullptr);
     if (ready > 0) {
         return Readiness::ready;
     }
@@ -156,12 +173,13 @@ void installSignalHandling() {
     }
     for (int signalNumber : TAKEN_SIGNALS) {
         if (!callerIgnores(signalNumber)) {
-            setHandler(signalNumber, noteSignal, SA_RESTART);
+            setHandler(signalNumber, noteSignal, handlerFlags(signalNumber));
         }
     }
+    setCrashStack();
     for (int signalNumber : CRASH_SIGNALS) {
         if (!callerIgnores(signalNumber)) {
-            setHandler(signalNumber, handBackAndCrash, SA_RESETHAND);
+            setHandler(signalNumber, handBackAndCrash, SA_RESETHAND | SA_ONSTACK);
         }
     }
     std::set_terminate(handBackAndTerminate);
@@ -192,8 +210,8 @@ Readiness waitUnlessSignalled(int fd, short events, int timeoutMs) {
 void checkPendingSignals() {
     if (terminationSignal != 0) {
         int signalNumber = terminationSignal;
+        terminationTaken = 1; // first: a second one now is not noted again
         terminationSignal = 0;
-        terminationTaken = 1;
         throw TerminationSignal{signalNumber};
     }
     if (stopRequested != 0) {
@@ -211,7 +229,7 @@ void checkPendingSignals() {
 }
 
 // A sleep, not a poll: a signal cuts it short (EINTR) and is acted on; one that came just
-// before it waits at most the pause. Only a wait for a key is a poll.
+// before it waits at most the pause. So only the key wait itself is a wait for input.
 void pauseFor(int milliseconds) {
     timespec end = inNanoseconds(milliseconds * NS_PER_MS);
     checkPendingSignals();

@@ -1,7 +1,7 @@
 #pragma once
 // The run's signals. SIGTERM, SIGHUP, SIGTSTP and SIGCONT are only noted by their
-// handlers and acted on at a safe point; nothing blocks but a wait, in which they are
-// opened atomically (ppoll), so none is missed just before it. Signals the caller ignored
+// handlers and acted on at a safe point. The program waits only in a poll (ppoll), which
+// opens them atomically with the wait, so none is missed just before it. Signals the caller ignored
 // stay ignored; SIGINT and SIGQUIT are ignored for the whole run, SIGPIPE and SIGXFSZ so
 // that they show as failed writes. A crash (SIGSEGV, SIGBUS, SIGFPE, SIGABRT,
 // std::terminate) hands the terminal back before the program dies by it.
@@ -12,7 +12,7 @@ void installSignalHandling();
 enum class Readiness { ready, timedOut, interrupted };
 
 // Waits until `fd` is ready for `events` (POLLIN, POLLOUT), `timeoutMs` passed (-1: no
-// limit) or a signal came (interrupted). With fd -1 it only waits. Once a SIGTERM or
+// limit) or a signal came (interrupted). Once a SIGTERM or
 // SIGHUP has come, no wait lasts past the short while an ending run still gives a slow
 // reader: then it times out. For writes, which act on no signal themselves.
 Readiness waitForDescriptor(int fd, short events, int timeoutMs);

@@ -209,8 +209,10 @@ ControlText returningText(const TerminalState& state) {
     if (state.foreground >= 0) {
         addControl(text, colours(state.foreground, state.background));
     }
-    if (state.cursorVisible) {
+    if (state.cursorShape != TERMINAL_DEFAULT_CURSOR) {
         addControl(text, cursorShape(state.cursorShape));
+    }
+    if (state.cursorVisible) {
         addControl(text, cursorVisibility(true));
     }
     return text;
@@ -235,27 +237,34 @@ constexpr std::size_t SHARED_WRITE_PIECE = 4096;
 // How long a hand-back waits for a terminal that takes nothing.
 constexpr int HASTY_WAIT_MS = 400;
 
-// One write; true when it moved bytes or is to be tried again after waiting.
-bool writeSome(int fd, std::string_view& bytes, std::size_t most, bool& mustWait) {
+enum class WriteStep { moved, mustWait, failed };
+
+// One write of at most `most` bytes; a write that moves nothing is a failure.
+WriteStep writeSome(int fd, std::string_view& bytes, std::size_t most) {
     ssize_t written = write(fd, bytes.data(), bytes.size() < most ? bytes.size() : most);
-    mustWait = false;
     if (written > 0) {
         bytes.remove_prefix(static_cast<std::size_t>(written));
-        return true;
+        return WriteStep::moved;
     }
     if (written < 0 && errno == EINTR) {
-        return true;
+        return WriteStep::moved;
     }
-    mustWait = written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-    return mustWait;
+    return written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? WriteStep::mustWait
+                                                                    : WriteStep::failed;
+}
+
+long millisecondsSince(const std::chrono::steady_clock::time_point& start) {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count());
 }
 
 } // namespace
 
 bool writeAll(int fd, std::string_view bytes) {
-    bool mustWait = false;
     while (!bytes.empty()) {
-        if (!writeSome(fd, bytes, bytes.size(), mustWait) || (mustWait && !waitUntilWritable(fd))) {
+        WriteStep step = writeSome(fd, bytes, bytes.size());
+        if (step == WriteStep::failed || (step == WriteStep::mustWait && !waitUntilWritable(fd))) {
             return false;
         }
     }
@@ -263,27 +272,27 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 bool writeShared(int fd, std::string_view bytes) {
-    bool mustWait = false;
     while (!bytes.empty()) {
-        if (!waitUntilWritable(fd) || !writeSome(fd, bytes, SHARED_WRITE_PIECE, mustWait)) {
+        if (!waitUntilWritable(fd) ||
+            writeSome(fd, bytes, SHARED_WRITE_PIECE) == WriteStep::failed) {
             return false;
         }
     }
     return true;
 }
 
+// steady_clock reads CLOCK_MONOTONIC, which is async-signal-safe.
 void writeSoon(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
+    auto start = std::chrono::steady_clock::now();
+    for (long waited = 0; !bytes.empty() && waited < HASTY_WAIT_MS;
+         waited = millisecondsSince(start)) {
         pollfd output{fd, POLLOUT, 0};
-        if (poll(&output, 1, HASTY_WAIT_MS) != 1) {
+        int ready = poll(&output, 1, static_cast<int>(HASTY_WAIT_MS - waited));
+        if (ready == 0 || (ready < 0 && errno != EINTR)) {
             return;
         }
-        ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno != EINTR && errno != EAGAIN) {
+        if (ready > 0 && writeSome(fd, bytes, bytes.size()) == WriteStep::failed) {
             return;
-        }
-        if (written > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(written));
         }
     }
 }
@@ -313,7 +322,8 @@ CursorPosition askCursorPosition(int outFd, int inFd, std::string& typedAhead) {
             if (left.count() <= 0) {
                 break;
             }
-            Readiness ready = waitUnlessSignalled(inFd, POLLIN, static_cast<int>(left.count()));
+            // Signals that come now are acted on once the console has started.
+            Readiness ready = waitForDescriptor(inFd, POLLIN, static_cast<int>(left.count()));
             if (ready == Readiness::interrupted) {
                 continue;
             }

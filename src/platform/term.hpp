@@ -42,20 +42,21 @@ void appendGlyph(std::string& out, unsigned char character, bool utf8);
 // What the screen terminal shows of the program's own state, kept up to date by the
 // console after each operation, so that the terminal can be handed back from it alone.
 struct TerminalState {
-    int fd;           // the screen terminal; -1 when there is nothing to hand back
-    int cursorRow;    // where the program's cursor stands
-    int cursorColumn; // 1 to W
-    int scrollBottom; // the last row of the scroll region; 0 when none is set
-    bool cursorVisible;
-    int cursorShape;
-    int foreground; // the colours in force; -1 when none were set
+    int fd;             // the screen terminal; -1 when there is nothing to hand back
+    int cursorRow;      // where the program's cursor stands
+    int cursorColumn;   // 1 to W
+    int scrollBottom;   // the last row of the scroll region; 0 when none is set
+    bool cursorVisible; // the cursor as the terminal shows it
+    int cursorShape;    // the shape last set, kept while the cursor is hidden
+    int foreground;     // the colours in force; -1 when none were set
     int background;
 };
 constexpr TerminalState NO_TERMINAL{-1, 1, 1, 0, false, TERMINAL_DEFAULT_CURSOR, -1, -1};
 // Default colours and scroll region, the cursor shown in its default shape where the
 // program's cursor stands. Nothing is cleared.
 ControlText leavingText(const TerminalState& state);
-// The scroll region, the cursor and the colours as the program had them.
+// The scroll region, the cursor (where, its shape, whether shown) and the colours as the
+// program had them.
 ControlText returningText(const TerminalState& state);
 
 // The character set of the user's locale is UTF-8. The program's own locale is left as it

@@ -9,9 +9,9 @@ bool enterRawMode(int fd);
 // Puts back the settings saved by enterRawMode; does nothing when none were saved.
 void leaveRawMode();
 
-// The terminal's erase character (VERASE); 127 when it has none.
 // The erase character of a terminal that names none (and of redirected input).
 constexpr unsigned char DEFAULT_ERASE = 127;
+// The terminal's erase character (VERASE); DEFAULT_ERASE when it has none.
 unsigned char terminalEraseCharacter(int fd);
 
 // What the screen terminal shows of the program's state, noted after each console

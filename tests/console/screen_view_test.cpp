@@ -201,6 +201,10 @@ TEST(ScreenView, TheScreenIsHandedBackFromTheStateAlone) {
     EXPECT_EQ(controlBytes(leavingText(state)), "\x1b[0m\x1b[r\x1b[3;2H\x1b[0 q\x1b[?25h");
     EXPECT_EQ(controlBytes(returningText(state)),
               "\x1b[?25l\x1b[1;24r\x1b[3;2H\x1b[0;97;40m\x1b[1 q\x1b[?25h");
+    hideCursor(console);
+    EXPECT_EQ(controlBytes(returningText(terminalState(console.view, console.screen))),
+              "\x1b[?25l\x1b[1;24r\x1b[3;2H\x1b[0;97;40m\x1b[1 q")
+        << "a hidden cursor keeps its shape for when it is shown again";
     for (int dot = 2; dot <= 80; ++dot) {
         printText(console, ".");
     }
