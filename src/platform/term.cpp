@@ -108,6 +108,16 @@ ControlText fixedText(std::string_view bytes) {
     return text;
 }
 
+// "ESC [ first ; second" and the final bytes.
+ControlText withTwoNumbers(int first, int second, std::string_view final) {
+    ControlText text = fixedText("\x1b[");
+    putNumber(text, first);
+    put(text, ";");
+    putNumber(text, second);
+    put(text, final);
+    return text;
+}
+
 } // namespace
 
 void addControl(ControlText& text, const ControlText& part) {
@@ -138,13 +148,7 @@ ControlText defaultColours() {
 }
 
 ControlText cursorTo(int row, int column) {
-    ControlText text{};
-    put(text, "\x1b[");
-    putNumber(text, row);
-    put(text, ";");
-    putNumber(text, column);
-    put(text, "H");
-    return text;
+    return withTwoNumbers(row, column, "H");
 }
 
 void appendGlyph(std::string& out, unsigned char character, bool utf8) {
@@ -160,13 +164,7 @@ void appendGlyph(std::string& out, unsigned char character, bool utf8) {
 }
 
 ControlText scrollRegion(int top, int bottom) {
-    ControlText text{};
-    put(text, "\x1b[");
-    putNumber(text, top);
-    put(text, ";");
-    putNumber(text, bottom);
-    put(text, "r");
-    return text;
+    return withTwoNumbers(top, bottom, "r");
 }
 
 ControlText wholeScrollRegion() {

@@ -43,20 +43,19 @@ void operator delete(void* memory, std::size_t) noexcept {
 namespace {
 
 // A console whose screen is shown on a terminal stand-in: a memory file that keeps every
-// byte the view writes.
+// byte the view writes, closed with it.
 struct ViewedConsole {
-    int terminal;
+    int terminal = memfd_create("terminal", MFD_CLOEXEC);
     off_t taken = 0; // bytes already handed to the test
     Console console;
-};
 
-ViewedConsole viewedConsole(int width, int height, int cursorRow = 1, int cursorColumn = 1) {
-    int terminal = memfd_create("terminal", MFD_CLOEXEC);
-    Console console = makeTestConsole(width, height, true, -1, -1);
-    console.screen = makeScreen(width, height, cursorRow, cursorColumn);
-    console.view = makeScreenView(terminal, console.screen);
-    return ViewedConsole{terminal, 0, std::move(console)};
-}
+    ViewedConsole(int width, int height) : console(makeTestConsole(width, height, true, -1, -1)) {
+        console.view = makeScreenView(terminal, console.screen);
+    }
+    ~ViewedConsole() { close(terminal); }
+    ViewedConsole(const ViewedConsole&) = delete;
+    ViewedConsole& operator=(const ViewedConsole&) = delete;
+};
 
 // The bytes written since the last call.
 std::string newBytes(ViewedConsole& viewed) {
@@ -67,11 +66,6 @@ std::string newBytes(ViewedConsole& viewed) {
     viewed.taken = end;
     return bytes;
 }
-
-struct Closed {
-    int fd;
-    ~Closed() { close(fd); }
-};
 
 // The dialogue's state before the dots: a cleared screen, the processing line, bright white.
 void startDots(ViewedConsole& viewed) {
@@ -86,8 +80,7 @@ void startDots(ViewedConsole& viewed) {
 }
 
 TEST(ScreenView, ADotWhereTheCursorStandsIsOneByte) {
-    ViewedConsole viewed = viewedConsole(80, 25);
-    Closed closing{viewed.terminal};
+    ViewedConsole viewed(80, 25);
     startDots(viewed);
     for (int dot = 2; dot <= 80; ++dot) {
         printText(viewed.console, ".");
@@ -96,8 +89,7 @@ TEST(ScreenView, ADotWhereTheCursorStandsIsOneByte) {
 }
 
 TEST(ScreenView, ADotThatWrapsCostsTheLineEndAlsoWhenItScrolls) {
-    ViewedConsole viewed = viewedConsole(80, 25);
-    Closed closing{viewed.terminal};
+    ViewedConsole viewed(80, 25);
     startDots(viewed);
     // Row 3 holds the first dot; rows 3 to 24 fill, then every row end scrolls.
     for (int row = 3; row <= 40; ++row) {
@@ -113,8 +105,7 @@ TEST(ScreenView, ADotThatWrapsCostsTheLineEndAlsoWhenItScrolls) {
 TEST(ScreenView, TwentyThousandDotsCostAtMostOnePointZeroFiveBytesEach) {
     for (int width : {80, 40, 132}) {
         SCOPED_TRACE(width);
-        ViewedConsole viewed = viewedConsole(width, 25);
-        Closed closing{viewed.terminal};
+        ViewedConsole viewed(width, 25);
         startDots(viewed);
         for (int dot = 2; dot <= 20000; ++dot) {
             printText(viewed.console, ".");
@@ -124,8 +115,7 @@ TEST(ScreenView, TwentyThousandDotsCostAtMostOnePointZeroFiveBytesEach) {
 }
 
 TEST(ScreenView, DotsAllocateNothingAndCostTheSameOnAHugeScreen) {
-    ViewedConsole viewed = viewedConsole(1000, 1000);
-    Closed closing{viewed.terminal};
+    ViewedConsole viewed(1000, 1000);
     startDots(viewed);
     allocations = 0;
     counting = true;
@@ -141,8 +131,7 @@ TEST(ScreenView, DotsAllocateNothingAndCostTheSameOnAHugeScreen) {
 }
 
 TEST(ScreenView, ColoursAndCursorAreSetOnlyWhenTheyChange) {
-    ViewedConsole viewed = viewedConsole(80, 25);
-    Closed closing{viewed.terminal};
+    ViewedConsole viewed(80, 25);
     Console& console = viewed.console;
     startDots(viewed);
     setForeground(console, 12);
@@ -162,8 +151,7 @@ TEST(ScreenView, ColoursAndCursorAreSetOnlyWhenTheyChange) {
 }
 
 TEST(ScreenView, AKeyWaitShowsTheCursorOnceAndHidesItOnce) {
-    ViewedConsole viewed = viewedConsole(80, 25);
-    Closed closing{viewed.terminal};
+    ViewedConsole viewed(80, 25);
     Console& console = viewed.console;
     startDots(viewed);
     showCursor(console, CursorShape::underline);
@@ -178,8 +166,7 @@ TEST(ScreenView, AKeyWaitShowsTheCursorOnceAndHidesItOnce) {
 }
 
 TEST(ScreenView, APromptIsItsTextWithoutCursorMoves) {
-    ViewedConsole viewed = viewedConsole(80, 25);
-    Closed closing{viewed.terminal};
+    ViewedConsole viewed(80, 25);
     Console& console = viewed.console;
     setForeground(console, 13);
     clearScreen(console);
@@ -192,8 +179,7 @@ TEST(ScreenView, APromptIsItsTextWithoutCursorMoves) {
 }
 
 TEST(ScreenView, TheScreenIsHandedBackFromTheStateAlone) {
-    ViewedConsole viewed = viewedConsole(80, 25);
-    Closed closing{viewed.terminal};
+    ViewedConsole viewed(80, 25);
     Console& console = viewed.console;
     startDots(viewed);
     showCursor(console, CursorShape::block);
