@@ -15,13 +15,14 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <poll.h>
-#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "pseudo_terminal.hpp"
 #include "users_dat_maker.hpp"
 
 namespace {
@@ -56,42 +57,18 @@ double secondsSince(Clock::time_point start, Clock::time_point end) {
     return std::chrono::duration<double>(end - start).count();
 }
 
-// The program sees a terminal of 80x25 (forkpty sets it with TIOCSWINSZ before the exec)
-// in a UTF-8 locale.
+// The program sees a terminal of 80x25.
 Terminal startOnTerminal(std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    winsize size{};
-    size.ws_row = HEIGHT;
-    size.ws_col = WIDTH;
+    PseudoTerminal started = startOnPseudoTerminal(std::move(arguments), WIDTH, HEIGHT);
     Terminal terminal;
-    terminal.child = forkpty(&terminal.master, nullptr, nullptr, &size);
-    if (terminal.child == 0) {
-        setenv("TERM", "xterm-256color", 1);
-        setenv("LANG", "C.UTF-8", 1);
-        unsetenv("LC_ALL");
-        unsetenv("LC_CTYPE");
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    terminal.master = started.master;
+    terminal.child = started.child;
     terminal.ended = terminal.child < 0;
     return terminal;
 }
 
 void type(Terminal& terminal, std::string_view keys) {
-    while (!keys.empty()) {
-        ssize_t written = write(terminal.master, keys.data(), keys.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return;
-        }
-        keys.remove_prefix(static_cast<std::size_t>(written));
-    }
+    typeOnPseudoTerminal(terminal.master, keys);
 }
 
 // Answers every cursor position question that arrived since the last call.

@@ -37,45 +37,57 @@ unsigned char characterAt(const LineEntry& entry, std::size_t index) {
     return index < entry.line.size() ? static_cast<unsigned char>(entry.line[index]) : ' ';
 }
 
-// Writes `text` on the cells from `index` on. A cell at the start of a row is reached from
-// the cell before it, so that the wrap of writeText makes that row, scrolling if needed.
-// The line's start row follows any scrolling.
+// The model's cursor waits to wrap just after the cell of `index - 1`, on a full row.
+bool standsAfterCell(const Console& console, const LineEntry& entry, std::size_t index) {
+    CellPosition before = cellOf(console, entry, index - 1);
+    return console.screen.row == before.row && console.screen.column > console.screen.width;
+}
+
+// Writes `text` on the cells from `index` on. A cell that starts a row below the text area
+// is reached from the cell before it, so that the wrap of the text makes that row,
+// scrolling: from the full row where the cursor waits, or by writing that cell again. The
+// line's start row follows the scrolling.
 void writeCells(Console& console, LineEntry& entry, std::size_t index, std::string text) {
-    if (index > firstShownIndex(console, entry) && cellOf(console, entry, index).column == 1) {
+    CellPosition cell = cellOf(console, entry, index);
+    bool startsRow = index > firstShownIndex(console, entry) && cell.column == 1 &&
+                     cell.row > lastTextRow(console.screen);
+    bool wrapsOnto = startsRow && standsAfterCell(console, entry, index);
+    if (startsRow && !wrapsOnto) {
         --index;
         text.insert(text.begin(), static_cast<char>(characterAt(entry, index)));
     }
-    CellPosition start = cellOf(console, entry, index);
-    screenMoveCursor(console, start.row, start.column);
-    screenWriteText(console, text);
+    if (!wrapsOnto) {
+        CellPosition start = cellOf(console, entry, index);
+        placeCursor(console.screen, start.row, start.column);
+    }
+    placeText(console.screen, text);
     CellPosition lastWritten = cellOf(console, entry, index + text.size() - 1);
     entry.startRow += console.screen.row - lastWritten.row;
 }
 
 // The cursor onto the cell of `index`. Just after the text at the start of a row, a blank
 // is written there first: the cursor never stands past the right edge.
-void placeCursor(Console& console, LineEntry& entry, std::size_t index) {
+void cursorToIndex(Console& console, LineEntry& entry, std::size_t index) {
     if (!console.hasScreen) {
         return;
     }
     CellPosition cell = cellOf(console, entry, index);
     if (cell.row < 1) {
-        screenMoveCursor(console, 1, 1);
+        placeCursor(console.screen, 1, 1);
         return;
     }
     if (index == entry.line.size() && index > firstShownIndex(console, entry) && cell.column == 1) {
         writeCells(console, entry, index, " ");
         cell = cellOf(console, entry, index);
     }
-    screenMoveCursor(console, cell.row, cell.column);
+    placeCursor(console.screen, cell.row, cell.column);
 }
 
-// Rewrites the line from `from` to its end, blanks over what is left of a longer old line,
-// then walks the cursor back to the edit position.
-void redraw(Console& console, LineEntry& entry, std::size_t from, std::size_t oldLength) {
+// Rewrites the line from `from` up to `end` (the end of the line, or further where a longer
+// old line left cells to blank), then walks the cursor back to the edit position.
+void redraw(Console& console, LineEntry& entry, std::size_t from, std::size_t end) {
     if (console.hasScreen) {
         std::size_t start = std::max(from, firstShownIndex(console, entry));
-        std::size_t end = std::max(entry.line.size(), oldLength);
         if (start < end) {
             std::string text;
             for (std::size_t index = start; index < end; ++index) {
@@ -84,7 +96,16 @@ void redraw(Console& console, LineEntry& entry, std::size_t from, std::size_t ol
             writeCells(console, entry, start, text);
         }
     }
-    placeCursor(console, entry, entry.editPos);
+    cursorToIndex(console, entry, entry.editPos);
+}
+
+// The bell follows what the entry has changed on the screen so far, shown by a move of the
+// cursor to where it stands.
+void ringBellAfterEcho(Console& console) {
+    if (console.hasScreen) {
+        screenMoveCursor(console, console.screen.row, console.screen.column);
+    }
+    ringBell(console);
 }
 
 // Places a group of characters at the edit position, or refuses it whole with one bell
@@ -94,7 +115,7 @@ void placeGroup(Console& console, LineEntry& entry, const std::string& group) {
     std::size_t newLength = entry.insertMode ? oldLength + group.size()
                                              : std::max(oldLength, entry.editPos + group.size());
     if (newLength > MAX_ANSWER_LENGTH) {
-        ringBell(console);
+        ringBellAfterEcho(console);
         return;
     }
     if (entry.insertMode) {
@@ -104,7 +125,8 @@ void placeGroup(Console& console, LineEntry& entry, const std::string& group) {
     }
     std::size_t from = entry.editPos;
     entry.editPos += group.size();
-    redraw(console, entry, from, oldLength);
+    // An overwrite changes the group's cells alone; an insert moves the rest of the line.
+    redraw(console, entry, from, entry.insertMode ? newLength : entry.editPos);
 }
 
 void placePending(Console& console, LineEntry& entry) {
@@ -131,7 +153,7 @@ void deleteToEnd(Console& console, LineEntry& entry, std::size_t from) {
 
 void moveTo(Console& console, LineEntry& entry, std::size_t index) {
     entry.editPos = index;
-    placeCursor(console, entry, index);
+    cursorToIndex(console, entry, index);
 }
 
 void backspace(Console& console, LineEntry& entry) {
@@ -265,16 +287,20 @@ void editLine(Console& console, LineEntry& entry, KeyName name) {
     }
 }
 
-// Waits for the next key with the cursor shown in the shape of the mode; hidden again after.
-Key waitForKey(Console& console, const LineEntry& entry) {
-    if (!console.hasScreen) {
-        return readKey(console.keyboard);
-    }
-    showCursor(console, entry.insertMode ? CursorShape::block : CursorShape::underline);
-    try {
-        Key key = readKey(console.keyboard);
+// Shows the echo of the keys taken so far in one showing, the cursor at the edit position
+// in the shape of the mode; while more keys are already waiting it stays hidden, so that
+// typed-ahead keys show as their placed groups and nothing else.
+void showEcho(Console& console, const LineEntry& entry, bool keyWaiting) {
+    if (keyWaiting) {
         hideCursor(console);
-        return key;
+    } else {
+        showCursor(console, entry.insertMode ? CursorShape::block : CursorShape::underline);
+    }
+}
+
+Key readKeyHidingOnFailure(Console& console) {
+    try {
+        return readKey(console.keyboard);
     } catch (...) {
         hideCursor(console);
         throw;
@@ -304,6 +330,7 @@ LineEntry beginLineEntry(Console& console, std::string_view prompt) {
     }
     LineEntry entry{"", 0, false, "", 1, 1};
     if (console.hasScreen) {
+        settleStartScroll(console.screen);
         // A prompt that ended at the right edge: the line begins on the next row.
         if (console.screen.column > console.screen.width) {
             screenWriteText(console, " ");
@@ -340,7 +367,7 @@ EntryStep actOnKey(Console& console, LineEntry& entry, Key key) {
         break;
     }
     if (onlyRingsTheBell(key.name)) {
-        ringBell(console);
+        ringBellAfterEcho(console);
     } else {
         editLine(console, entry, key.name);
     }
@@ -350,10 +377,16 @@ EntryStep actOnKey(Console& console, LineEntry& entry, Key key) {
 std::string promptedLineEntry(Console& console, std::string_view prompt) {
     LineEntry entry = beginLineEntry(console, prompt);
     for (;;) {
-        if (console.inputIsConsole && !entry.pending.empty() && !isKeyWaiting(console.keyboard)) {
+        bool keyWaiting = isKeyWaiting(console.keyboard);
+        if (console.inputIsConsole && !keyWaiting) {
             placePending(console, entry);
         }
-        switch (actOnKey(console, entry, waitForKey(console, entry))) {
+        showEcho(console, entry, keyWaiting);
+        EntryStep step = actOnKey(console, entry, readKeyHidingOnFailure(console));
+        if (step != EntryStep::goOn) {
+            hideCursor(console); // the entry's last echo, with the cursor hidden again
+        }
+        switch (step) {
         case EntryStep::goOn:
             break;
         case EntryStep::enter:

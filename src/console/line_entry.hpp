@@ -1,5 +1,7 @@
 #pragma once
-// Line entry: a prompt, then an in-place line editor until Enter.
+// Line entry: a prompt, then an in-place line editor until Enter. The editor changes the
+// screen model as it acts on each key and shows a key's whole echo at once, when it next
+// waits for a key, so that an echo costs only what changed on the screen.
 
 #include <cstddef>
 #include <string>

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include "console/cursor_moves.hpp"
+
 namespace {
 
 constexpr int NOT_SURE = 0;
@@ -14,14 +16,31 @@ struct Update {
     Screen& screen;
     bool drawing = false;
     bool redrawTextArea = false; // scrolled without a region: every text row afresh
+    bool cursorMayStayShown = false;
 };
+
+// A change of one cell is drawn with the cursor left shown, since hiding and showing it
+// would cost more than the change; anything larger is drawn with it hidden, so that it
+// does not run across the row.
+bool changesOneCellAtMost(const Screen& screen) {
+    int cells = 0;
+    auto count = [&](int row) {
+        ChangedColumns columns = changedColumns(screen, row);
+        cells += std::max(0, columns.last - columns.first + 1);
+    };
+    for (int row = screen.changedTop; row <= screen.changedBottom && cells <= 1; ++row) {
+        count(row);
+    }
+    count(screen.height);
+    return cells <= 1;
+}
 
 void beginDrawing(Update& update) {
     if (update.drawing) {
         return;
     }
     update.drawing = true;
-    if (update.view.terminalCursorVisible) {
+    if (update.view.terminalCursorVisible && !update.cursorMayStayShown) {
         appendControl(update.view.out, cursorVisibility(false));
         update.view.terminalCursorVisible = false;
     }
@@ -36,20 +55,39 @@ void useColours(Update& update, int foreground, int background) {
     }
 }
 
-// The shortest way there: nothing, a carriage return, a line end that cannot scroll, or
-// a cursor position.
+// Moving right along a row by writing the cells passed over once more, where that is
+// shorter than the move: cells the terminal shows as the model has them, plain characters
+// in the colours in force.
+bool stepOverCells(Update& update, int row, int column, std::size_t moveLength) {
+    ScreenView& view = update.view;
+    int count = column - view.cursorColumn;
+    if (view.cursorRow != row || count <= 0 || static_cast<std::size_t>(count) >= moveLength) {
+        return false;
+    }
+    for (int passed = view.cursorColumn; passed < column; ++passed) {
+        const Cell& cell = cellAt(update.screen, row, passed);
+        if (!cell.known || cell.character < 32 || cell.character > 126 ||
+            cell.foreground != view.foreground || cell.background != view.background) {
+            return false;
+        }
+    }
+    for (int passed = view.cursorColumn; passed < column; ++passed) {
+        view.out += static_cast<char>(cellAt(update.screen, row, passed).character);
+    }
+    return true;
+}
+
+// The shortest way there: the cells passed over, a relative move or a cursor position.
 void moveTerminalCursor(Update& update, int row, int column) {
     ScreenView& view = update.view;
     if (view.cursorRow == row && view.cursorColumn == column) {
         return;
     }
-    if (view.cursorRow == row && column == 1) {
-        view.out += '\r';
-    } else if (view.cursorRow != NOT_SURE && row == view.cursorRow + 1 && column == 1 &&
-               view.cursorRow < lastTextRow(update.screen)) {
-        view.out += "\r\n";
-    } else {
-        appendControl(view.out, cursorTo(row, column));
+    ControlText move =
+        shortestCursorMove(CursorSpot{view.cursorRow, view.cursorColumn}, CursorSpot{row, column},
+                           CursorArea{update.screen.width, lastTextRow(update.screen)});
+    if (!stepOverCells(update, row, column, move.length)) {
+        appendControl(view.out, move);
     }
     view.cursorRow = row;
     view.cursorColumn = column;
@@ -183,6 +221,8 @@ void showScreen(ScreenView& view, Screen& screen) {
     }
     view.out.clear();
     Update update{view, screen};
+    update.cursorMayStayShown = screen.clears == view.clearsShown &&
+                                screen.scrolls == view.scrollsShown && changesOneCellAtMost(screen);
     if (screen.clears != view.clearsShown) {
         followClear(update);
     }

@@ -2,7 +2,8 @@
 // Shows the screen model on a VT/xterm terminal. The view remembers what the terminal has
 // across operations (where its cursor stands, the colours in force, the cursor's
 // visibility and shape) and, after each console operation, writes in one buffer and one
-// write only the cells the model changed and the difference in that state.
+// write only the cells the model changed and the difference in that state, the cursor
+// moved by the shortest bytes.
 
 #include <string>
 

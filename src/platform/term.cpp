@@ -108,6 +108,16 @@ ControlText fixedText(std::string_view bytes) {
     return text;
 }
 
+// "ESC [ number" and the final bytes; a number of 1 is left out.
+ControlText withOneNumber(int number, std::string_view final) {
+    ControlText text = fixedText("\x1b[");
+    if (number != 1) {
+        putNumber(text, number);
+    }
+    put(text, final);
+    return text;
+}
+
 // "ESC [ first ; second" and the final bytes.
 ControlText withTwoNumbers(int first, int second, std::string_view final) {
     ControlText text = fixedText("\x1b[");
@@ -149,6 +159,15 @@ ControlText defaultColours() {
 
 ControlText cursorTo(int row, int column) {
     return withTwoNumbers(row, column, "H");
+}
+
+ControlText cursorSteps(CursorStep step, int count) {
+    char final = static_cast<char>(step);
+    return withOneNumber(count, std::string_view(&final, 1));
+}
+
+ControlText cursorToColumn(int column) {
+    return withOneNumber(column, "G");
 }
 
 void appendGlyph(std::string& out, unsigned char character, bool utf8) {

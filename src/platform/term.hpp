@@ -24,6 +24,11 @@ ControlText colours(int foreground, int background);
 // Attributes back to the terminal's defaults.
 ControlText defaultColours();
 ControlText cursorTo(int row, int column);
+// Relative moves: `count` cells up, down, right or left, or to a column of the cursor's
+// row. A count or column of 1 is left out, as the terminal takes it.
+enum class CursorStep : char { up = 'A', down = 'B', right = 'C', left = 'D' };
+ControlText cursorSteps(CursorStep step, int count);
+ControlText cursorToColumn(int column);
 // Scrolling limited to rows top to bottom; both reset and set move the cursor home.
 ControlText scrollRegion(int top, int bottom);
 ControlText wholeScrollRegion();

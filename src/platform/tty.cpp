@@ -28,11 +28,13 @@ bool setSettings(int fd, const termios& settings) {
 }
 
 // Keys reach the program byte by byte as typed: no echo, no line editing, no signal or
-// flow-control keys, no CR/NL translation, 8 bits. Output processing stays as found.
+// flow-control keys, no CR/NL translation, 8 bits. Output goes out as written: the screen
+// sends its own CR before each LF, which the terminal would otherwise double.
 termios rawSettings(const termios& found) {
     termios raw = found;
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     return raw;

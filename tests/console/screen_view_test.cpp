@@ -8,11 +8,8 @@
 #include <new>
 #include <string>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include "console/console.hpp"
 #include "console/line_entry.hpp"
+#include "viewed_console.hpp"
 
 namespace {
 
@@ -41,31 +38,6 @@ void operator delete(void* memory, std::size_t) noexcept {
 }
 
 namespace {
-
-// A console whose screen is shown on a terminal stand-in: a memory file that keeps every
-// byte the view writes, closed with it.
-struct ViewedConsole {
-    int terminal = memfd_create("terminal", MFD_CLOEXEC);
-    off_t taken = 0; // bytes already handed to the test
-    Console console;
-
-    ViewedConsole(int width, int height) : console(makeTestConsole(width, height, true, -1, -1)) {
-        console.view = makeScreenView(terminal, console.screen);
-    }
-    ~ViewedConsole() { close(terminal); }
-    ViewedConsole(const ViewedConsole&) = delete;
-    ViewedConsole& operator=(const ViewedConsole&) = delete;
-};
-
-// The bytes written since the last call.
-std::string newBytes(ViewedConsole& viewed) {
-    off_t end = lseek(viewed.terminal, 0, SEEK_CUR);
-    std::string bytes(static_cast<std::size_t>(end - viewed.taken), '\0');
-    EXPECT_EQ(pread(viewed.terminal, bytes.data(), bytes.size(), viewed.taken),
-              static_cast<ssize_t>(bytes.size()));
-    viewed.taken = end;
-    return bytes;
-}
 
 // The dialogue's state before the dots: a cleared screen, the processing line, bright white.
 void startDots(ViewedConsole& viewed) {
