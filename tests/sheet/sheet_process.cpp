@@ -43,7 +43,11 @@ pid_t startSheet(const SheetStart& start) {
     std::vector<std::string> words{start.binary};
     words.insert(words.end(), start.arguments.begin(), start.arguments.end());
     std::vector<char*> argv = argvOf(words);
-    std::vector<std::string> environment = start.environment;
+    // The sanitizer build's runtime would otherwise take the crash signals before the
+    // program starts, over what the caller left.
+    std::vector<std::string> environment{
+        "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0"};
+    environment.insert(environment.end(), start.environment.begin(), start.environment.end());
     pid_t child = fork();
     if (child < 0) {
         throw std::runtime_error("fork failed");
