@@ -21,6 +21,7 @@
 #include "support/file_bytes.hpp"
 #include "support/forked_child.hpp"
 #include "support/named_case.hpp"
+#include "support/process_state.hpp"
 #include "support/spawned_program.hpp"
 #include "support/temp_dir.hpp"
 
@@ -43,6 +44,7 @@ enum class Setup {
     readOnlyAsNobody,  // out.pdf is nobody's and mode 444; run as nobody
     othersInSticky,    // out/ is a sticky folder for all, out.pdf root's; run as nobody
     readOnlyMount,     // out/ a read-only mount holding out.pdf
+    fullFileSystem,    // out/ a small mount holding out.pdf; a document larger than its room
     fileSizeLimit,     // earlier; a file size limit below the document's size
     noUnnamedFiles,    // earlier; the test build's file system without unnamed files
     noUnnamedLongest,  // the same, nothing there, the longest name
@@ -107,6 +109,9 @@ void prepare(Scene& scene, const OutputCase& row) {
     case Setup::none:
     case Setup::readOnlyMount:
         break;
+    case Setup::fullFileSystem:
+        writeFileBytes(scene.labels, manyLabels(LIMIT_FILLING_LABELS));
+        break;
     case Setup::earlier:
         writeWithMode(out + "/out.pdf", "earlier", 0644);
         break;
@@ -158,7 +163,7 @@ void prepare(Scene& scene, const OutputCase& row) {
 
 bool needsRoot(Setup setup) {
     return setup == Setup::readOnlyAsNobody || setup == Setup::othersInSticky ||
-           setup == Setup::readOnlyMount;
+           setup == Setup::readOnlyMount || setup == Setup::fullFileSystem;
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -212,16 +217,18 @@ std::string runRow(Scene& scene, const OutputCase& row, const std::string& outpu
            "holds " + holds + "\nout: " + namesIn(scene.out) + "\n";
 }
 
-// In a child with mounts of its own: out/ a tmpfs holding out.pdf, then made read-only.
-std::string runOnReadOnlyMount(Scene& scene, const OutputCase& row, const std::string& output) {
+// In a child with mounts of its own: out/ a small tmpfs holding out.pdf, made read-only
+// for that row.
+std::string runOnMount(Scene& scene, const OutputCase& row, const std::string& output) {
     return runInChild([&]() -> std::string {
         if (unshare(CLONE_NEWNS) != 0 ||
             mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("tmpfs", scene.out.c_str(), "tmpfs", 0, "size=64k") != 0) {
+            mount("tmpfs", scene.out.c_str(), "tmpfs", 0, "size=32k") != 0) {
             return "skip: no private mounts";
         }
         writeWithMode(scene.out + "/out.pdf", "earlier", 0644);
-        if (mount(nullptr, scene.out.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+        if (row.setup == Setup::readOnlyMount &&
+            mount(nullptr, scene.out.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
             return "skip: no read-only remount";
         }
         return runRow(scene, row, output);
@@ -238,9 +245,8 @@ TEST_P(OutputNames, HaveTheirOutcome) {
     Scene scene;
     prepare(scene, row);
     std::string output = replaced(replaced(row.output, "@tty", scene.ttyPath), "@", scene.dir.path);
-    std::string observed = row.setup == Setup::readOnlyMount
-                               ? runOnReadOnlyMount(scene, row, output)
-                               : runRow(scene, row, output);
+    bool onMount = row.setup == Setup::readOnlyMount || row.setup == Setup::fullFileSystem;
+    std::string observed = onMount ? runOnMount(scene, row, output) : runRow(scene, row, output);
     if (observed.starts_with("skip:")) {
         GTEST_SKIP() << observed;
     }
@@ -251,44 +257,46 @@ TEST_P(OutputNames, HaveTheirOutcome) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, OutputNames,
-    testing::Values(OutputCase{"LongestName", Setup::none, "@/out/" + LONGEST_NAME, 0, "",
-                               "PDF 644", LONGEST_NAME},
-                    OutputCase{"TooLongName", Setup::none, "@/out/" + TOO_LONG_NAME, 2,
-                               "@/out/" + TOO_LONG_NAME + ": cannot be written: File name too long",
-                               "nothing", ""},
-                    OutputCase{"ExistingKeepsItsMode", Setup::earlierMode640, "@/out/out.pdf", 0,
-                               "", "PDF 640", "out.pdf"},
-                    OutputCase{"DanglingLinkGetsItsTarget", Setup::danglingLink, "@/out/link.pdf",
-                               0, "", "PDF 644", "link.pdf@ target.pdf"},
-                    OutputCase{"LinkKeepsPointingAtTheReplacedFile", Setup::linkToEarlier,
-                               "@/out/link.pdf", 0, "", "PDF 600", "earlier.pdf link.pdf@"},
-                    OutputCase{"PostScriptInCapitals", Setup::none, "@/out/labels.PS", 0, "",
-                               "PostScript 644", "labels.PS"},
-                    OutputCase{"PostScriptInMixedCase", Setup::none, "@/out/labels.Ps", 0, "",
-                               "PostScript 644", "labels.Ps"},
-                    OutputCase{"AFolder", Setup::subfolder, "@/out/sub", 2,
-                               "@/out/sub: is a folder", "-", "sub"},
-                    OutputCase{"ATerminal", Setup::terminal, "@tty", 1,
-                               "@tty: is a terminal; name a file or a printer", "-", ""},
-                    OutputCase{"ReadOnlyFileIsRefused", Setup::readOnlyAsNobody, "@/out/out.pdf", 2,
-                               "@/out/out.pdf: cannot be replaced: Permission denied",
-                               "earlier 444", "out.pdf"},
-                    OutputCase{"AnotherUsersFileInAStickyFolderIsRefused", Setup::othersInSticky,
-                               "@/out/out.pdf", 2,
-                               "@/out/out.pdf: cannot be replaced: Permission denied",
-                               "earlier 644", "out.pdf"},
-                    OutputCase{"ReadOnlyMountIsRefused", Setup::readOnlyMount, "@/out/out.pdf", 2,
-                               "@/out/out.pdf: cannot be replaced: Read-only file system",
-                               "earlier 644", "out.pdf"},
-                    OutputCase{"FileSizeLimitIsAFailedWrite", Setup::fileSizeLimit, "@/out/out.pdf",
-                               2, "@/out/out.pdf: cannot be written: File too large", "earlier 644",
-                               "out.pdf"},
-                    OutputCase{"NoUnnamedFilesReplacesThroughANamedOne", Setup::noUnnamedFiles,
-                               "@/out/out.pdf", 0, "", "PDF 644", "out.pdf"},
-                    OutputCase{"NoUnnamedFilesTakesTheLongestName", Setup::noUnnamedLongest,
-                               "@/out/" + LONGEST_NAME, 0, "", "PDF 644", LONGEST_NAME},
-                    OutputCase{"AWriteThatMovesNothing", Setup::writeMovesNothing, "/dev/null", 2,
-                               "/dev/null: cannot be written: the output takes no bytes", "-", ""}),
+    testing::Values(
+        OutputCase{"LongestName", Setup::none, "@/out/" + LONGEST_NAME, 0, "", "PDF 644",
+                   LONGEST_NAME},
+        OutputCase{"TooLongName", Setup::none, "@/out/" + TOO_LONG_NAME, 2,
+                   "@/out/" + TOO_LONG_NAME + ": cannot be written: File name too long", "nothing",
+                   ""},
+        OutputCase{"ExistingKeepsItsMode", Setup::earlierMode640, "@/out/out.pdf", 0, "", "PDF 640",
+                   "out.pdf"},
+        OutputCase{"DanglingLinkGetsItsTarget", Setup::danglingLink, "@/out/link.pdf", 0, "",
+                   "PDF 644", "link.pdf@ target.pdf"},
+        OutputCase{"LinkKeepsPointingAtTheReplacedFile", Setup::linkToEarlier, "@/out/link.pdf", 0,
+                   "", "PDF 600", "earlier.pdf link.pdf@"},
+        OutputCase{"PostScriptInCapitals", Setup::none, "@/out/labels.PS", 0, "", "PostScript 644",
+                   "labels.PS"},
+        OutputCase{"PostScriptInMixedCase", Setup::none, "@/out/labels.Ps", 0, "", "PostScript 644",
+                   "labels.Ps"},
+        OutputCase{"AFolder", Setup::subfolder, "@/out/sub", 2, "@/out/sub: is a folder", "-",
+                   "sub"},
+        OutputCase{"ATerminal", Setup::terminal, "@tty", 1,
+                   "@tty: is a terminal; name a file or a printer", "-", ""},
+        OutputCase{"ReadOnlyFileIsRefused", Setup::readOnlyAsNobody, "@/out/out.pdf", 2,
+                   "@/out/out.pdf: cannot be replaced: Permission denied", "earlier 444",
+                   "out.pdf"},
+        OutputCase{"AnotherUsersFileInAStickyFolderIsRefused", Setup::othersInSticky,
+                   "@/out/out.pdf", 2, "@/out/out.pdf: cannot be replaced: Permission denied",
+                   "earlier 644", "out.pdf"},
+        OutputCase{"ReadOnlyMountIsRefused", Setup::readOnlyMount, "@/out/out.pdf", 2,
+                   "@/out/out.pdf: cannot be replaced: Read-only file system", "earlier 644",
+                   "out.pdf"},
+        OutputCase{"AFullFileSystemIsAFailedWrite", Setup::fullFileSystem, "@/out/out.pdf", 2,
+                   "@/out/out.pdf: cannot be written: No space left on device", "earlier 644",
+                   "out.pdf"},
+        OutputCase{"FileSizeLimitIsAFailedWrite", Setup::fileSizeLimit, "@/out/out.pdf", 2,
+                   "@/out/out.pdf: cannot be written: File too large", "earlier 644", "out.pdf"},
+        OutputCase{"NoUnnamedFilesReplacesThroughANamedOne", Setup::noUnnamedFiles, "@/out/out.pdf",
+                   0, "", "PDF 644", "out.pdf"},
+        OutputCase{"NoUnnamedFilesTakesTheLongestName", Setup::noUnnamedLongest,
+                   "@/out/" + LONGEST_NAME, 0, "", "PDF 644", LONGEST_NAME},
+        OutputCase{"AWriteThatMovesNothing", Setup::writeMovesNothing, "/dev/null", 2,
+                   "/dev/null: cannot be written: the output takes no bytes", "-", ""}),
     CaseName());
 
 TEST(StandardOutput, AReaderThatWentAwayIsStatusTwo) {
@@ -357,5 +365,50 @@ INSTANTIATE_TEST_SUITE_P(
                     ChangeCase{"WholeLabelAdded", "\r\nKim\r\nLee\r\nTown\r\n\r\n\r\n",
                                "changed while it was being set"}),
     CaseName());
+
+// A standard output that the caller left non-blocking is waited for, not spun on, and
+// without unnamed files the document waits in a temporary already removed.
+struct PipeCase {
+    std::string name;
+    bool unnamedFiles;
+};
+
+class FullPipe : public testing::TestWithParam<PipeCase> {};
+
+TEST_P(FullPipe, IsWaitedForAndGetsTheWholeDocument) {
+    Scene scene;
+    writeFileBytes(scene.labels, manyLabels(LIMIT_FILLING_LABELS));
+    std::string held = scene.dir / "held";
+    ASSERT_EQ(mkdir(held.c_str(), 0700), 0);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe2(pipeEnds, O_NONBLOCK), 0);
+    SheetStart start;
+    start.arguments = {scene.labels, "-o", "-"};
+    start.outputFd = pipeEnds[1];
+    start.environment = {"TMPDIR=" + held};
+    start.errorsPath = scene.dir / "errors";
+    if (!GetParam().unnamedFiles) {
+        start.binary = TAGSMITH_SHEET_FAULT_BINARY;
+        start.environment.push_back("TAGSMITH_SHEET_FAULT=no-unnamed");
+    }
+    pid_t program = startSheet(start);
+    close(pipeEnds[1]);
+    ASSERT_TRUE(waitUntilWaitingToWrite(program, std::chrono::seconds(60)));
+    EXPECT_EQ(namesIn(held), "");
+    fcntl(pipeEnds[0], F_SETFL, 0);
+    PipeReader reader(pipeEnds[0]);
+    std::string document = reader.finish();
+    ProgramEnd end = waitForEnd(program, std::chrono::seconds(60));
+
+    EXPECT_EQ(end.exitCode, 0) << readFileBytes(scene.dir / "errors");
+    EXPECT_EQ(document.substr(0, 5), "%PDF-");
+    EXPECT_EQ(document.substr(document.size() - 6), "%%EOF\n");
+    EXPECT_EQ(namesIn(held), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(StandardOutput, FullPipe,
+                         testing::Values(PipeCase{"UnnamedTemporary", true},
+                                         PipeCase{"NamedTemporaryRemovedAtOnce", false}),
+                         CaseName());
 
 } // namespace
