@@ -79,6 +79,21 @@ std::string randomName(const std::string& folder) {
     return name;
 }
 
+int closeFd(int& fd) {
+    int error = fd >= 0 && close(fd) != 0 ? errno : 0;
+    fd = -1;
+    return error;
+}
+
+void removeTemporary(OutputFile& output) {
+    closeFd(output.fd);
+    if (!output.tempPath.empty()) {
+        unlink(output.tempPath.c_str());
+        output.tempPath.clear();
+        releaseTemporary();
+    }
+}
+
 // Puts a new name on the file through `makeName` (open or link), the name guarded before
 // the file has it. Gives the name, or empty with errno set.
 template <typename MakeName> std::string guardedName(const std::string& folder, MakeName makeName) {
@@ -133,7 +148,7 @@ void createTemporary(OutputFile& output, const std::string& folder, mode_t mode,
     }
     if (fchmod(fd, mode) != 0) {
         int error = errno;
-        abandonOutput(output);
+        removeTemporary(output);
         failOutput(output.name, "cannot be created", error);
     }
 }
@@ -281,12 +296,6 @@ int linkIn(OutputFile& output) {
     return 0;
 }
 
-int closeFd(int& fd) {
-    int error = fd >= 0 && close(fd) != 0 ? errno : 0;
-    fd = -1;
-    return error;
-}
-
 // Standard output stays open: the caller's, not the run's.
 int closeDestination(OutputFile& output) {
     if (output.destination == STDOUT_FILENO) {
@@ -375,11 +384,6 @@ void commitOutput(OutputFile& output) {
 }
 
 void abandonOutput(OutputFile& output) {
-    closeFd(output.fd);
+    removeTemporary(output);
     closeDestination(output);
-    if (!output.tempPath.empty()) {
-        unlink(output.tempPath.c_str());
-        output.tempPath.clear();
-        releaseTemporary();
-    }
 }
