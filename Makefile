@@ -59,7 +59,8 @@ test-fuzz:
 	@scripts/setup test
 	@CC=clang CXX=clang++ $(call configure,build-fuzz,-DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DTAGSMITH_FUZZ=ON -DBUILD_TESTING=OFF -DTAGSMITH_BENCH=OFF)
-	@cmake --build build-fuzz --target fuzz_user_records fuzz_names fuzz_line_entry $(QUIET_BUILD)
+	@cmake --build build-fuzz --target fuzz_user_records fuzz_names fuzz_line_entry \
+		fuzz_label_text fuzz_templates $(QUIET_BUILD)
 	@tests/fuzz/run_fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
 test: test-release test-sanitize test-fuzz

@@ -33,6 +33,7 @@ add_library(tagsmith_sheet_core STATIC
     src/sheet/layout.cpp
     src/sheet/render.cpp
     src/sheet/output_file.cpp
+    src/sheet/signals.cpp
     src/sheet/progress.cpp
     src/sheet/options.cpp)
 target_include_directories(tagsmith_sheet_core PUBLIC src)
@@ -41,8 +42,13 @@ target_compile_definitions(tagsmith_sheet_core PUBLIC
     TAGSMITH_TEMPLATES_DIR="${TAGSMITH_TEMPLATES_DIR}"
     TAGSMITH_VERSION="${PROJECT_VERSION}")
 
+# The output's host calls are linked by each program, so that the test build can link
+# calls that fail on request in their place.
+add_library(tagsmith_sheet_host OBJECT src/sheet/output_calls.cpp)
+target_include_directories(tagsmith_sheet_host PUBLIC src)
+
 add_executable(tagsmith-sheet src/sheet/main.cpp)
-target_link_libraries(tagsmith-sheet PRIVATE tagsmith_sheet_core)
+target_link_libraries(tagsmith-sheet PRIVATE tagsmith_sheet_core tagsmith_sheet_host)
 set_target_properties(tagsmith-sheet PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 install(TARGETS tagsmith-sheet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <libxml/parser.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include "sheet/label_text.hpp"
@@ -17,6 +18,7 @@
 #include "sheet/progress.hpp"
 #include "sheet/render.hpp"
 #include "sheet/sheet_error.hpp"
+#include "sheet/signals.hpp"
 #include "sheet/templates.hpp"
 
 namespace {
@@ -104,13 +106,14 @@ LayoutChoice layoutChoiceOf(const Options& options, const SheetGeometry& sheet,
     return LayoutChoice{options.start, options.offsetX, options.offsetY, options.copies};
 }
 
-bool endsWith(const std::string& text, const std::string& end) {
+bool endsWithIgnoringCase(const std::string& text, const std::string& end) {
     return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
+           strcasecmp(text.c_str() + text.size() - end.size(), end.c_str()) == 0;
 }
 
 DocumentChoice documentChoiceOf(const Options& options, const std::string& outputName) {
-    PageFormat format = endsWith(outputName, ".ps") ? PageFormat::postscript : PageFormat::pdf;
+    PageFormat format =
+        endsWithIgnoringCase(outputName, ".ps") ? PageFormat::postscript : PageFormat::pdf;
     return DocumentChoice{format, options.maxFontSize, options.outline, options.labelFile};
 }
 
@@ -145,6 +148,9 @@ void setLabels(const Options& options, Document& document, const LayoutChoice& c
         ++index;
         showProgress(progress, index * choice.copies);
     }
+    if (index != total) {
+        throw SheetError{BAD_INPUT, options.labelFile, "changed while it was being set"};
+    }
     endPage(document);
     clearProgress(progress);
 }
@@ -164,6 +170,7 @@ void makeSheets(const Options& options) {
         Document document(output, geometry, documentChoiceOf(options, outputName));
         setLabels(options, document, choice, total);
         finishDocument(document);
+        finishOutput(output);
         commitOutput(output);
     } catch (...) {
         abandonOutput(output);
@@ -201,6 +208,7 @@ int run(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    installSheetSignals();
     int status = 0;
     try {
         status = run(argc, argv);

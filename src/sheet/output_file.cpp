@@ -1,48 +1,194 @@
 #include "sheet/output_file.hpp"
 
 #include <cerrno>
-#include <csignal>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "sheet/output_calls.hpp"
 #include "sheet/sheet_error.hpp"
+#include "sheet/signals.hpp"
 
 namespace {
 
 constexpr std::size_t WRITE_SIZE = 64 * 1024;
+constexpr int MOST_LINKS = 40;    // as the system follows
+constexpr int NAME_TRIES = 100;   // random names taken already, in a row
+constexpr int NOTHING_MOVED = -1; // a write that took no bytes and named no reason
+// Short, so that any name the folder takes leaves room for it.
+constexpr const char* TEMP_STEM = "/.tagsmith-sheet.";
 
-// The temporary that a terminating signal must not leave behind. Kept as plain bytes: the
-// handler may use nothing that allocates.
-char pendingTemp[4096];
-
-void removeTempAndDie(int signalNumber) {
-    if (pendingTemp[0] != '\0') {
-        unlink(pendingTemp);
-    }
-    signal(signalNumber, SIG_DFL);
-    raise(signalNumber);
-}
-
-void guardTemp(const std::string& path) {
-    if (path.size() >= sizeof pendingTemp) {
-        return; // such a name cannot be created anyway
-    }
-    std::memcpy(pendingTemp, path.c_str(), path.size() + 1);
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
-        signal(signalNumber, removeTempAndDie);
-    }
-}
-
-void releaseTemp() {
-    pendingTemp[0] = '\0';
+std::string errorText(int error) {
+    return error == NOTHING_MOVED ? "the output takes no bytes" : std::strerror(error);
 }
 
 [[noreturn]] void failOutput(const std::string& name, const std::string& what, int error) {
-    throw SheetError{OUTPUT_FAILED, name, what + ": " + std::strerror(error)};
+    throw SheetError{OUTPUT_FAILED, name, what + ": " + errorText(error)};
+}
+
+std::string folderOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a name ends at, its symbolic links followed also where the last one dangles,
+// so that the link stays and its target is created or replaced.
+std::string followLinks(const std::string& name) {
+    std::string path = name;
+    for (int hop = 0; hop < MOST_LINKS; ++hop) {
+        struct stat status {};
+        char target[PATH_MAX];
+        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            return path;
+        }
+        ssize_t length = readlink(path.c_str(), target, sizeof target);
+        if (length < 0 || static_cast<std::size_t>(length) == sizeof target) {
+            failOutput(name, "cannot be followed", length < 0 ? errno : ENAMETOOLONG);
+        }
+        std::string next(target, static_cast<std::size_t>(length));
+        path = next.front() == '/' ? next : folderOf(path) + "/" + next;
+    }
+    failOutput(name, "cannot be followed", ELOOP);
+}
+
+mode_t newFileMode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+std::string randomName(const std::string& folder) {
+    static constexpr char LETTERS[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[6] = {};
+    while (getrandom(bytes, sizeof bytes, 0) < 0 && errno == EINTR) {
+    }
+    std::string name = folder + TEMP_STEM;
+    for (unsigned char byte : bytes) {
+        name += LETTERS[byte % (sizeof LETTERS - 1)];
+    }
+    return name;
+}
+
+int closeFd(int& fd) {
+    int error = fd >= 0 && close(fd) != 0 ? errno : 0;
+    fd = -1;
+    return error;
+}
+
+void removeTemporary(OutputFile& output) {
+    closeFd(output.fd);
+    if (!output.tempPath.empty()) {
+        unlink(output.tempPath.c_str());
+        output.tempPath.clear();
+        releaseTemporary();
+    }
+}
+
+// Puts a new name on the file through `makeName` (open or link), the name guarded before
+// the file has it. Gives the name, or empty with errno set.
+template <typename MakeName> std::string guardedName(const std::string& folder, MakeName makeName) {
+    for (int attempt = 0; attempt < NAME_TRIES; ++attempt) {
+        std::string path = randomName(folder);
+        if (!guardTemporary(path)) {
+            errno = ENAMETOOLONG;
+            return "";
+        }
+        if (makeName(path)) {
+            return path;
+        }
+        int error = errno;
+        releaseTemporary();
+        errno = error;
+        if (error != EEXIST) {
+            return "";
+        }
+    }
+    return "";
+}
+
+// A file that linkat can name: the unnamed file is linked through /proc, so /proc must be
+// there.
+bool canBeLinked(int fd) {
+    return access(("/proc/self/fd/" + std::to_string(fd)).c_str(), F_OK) == 0;
+}
+
+// The temporary in `folder`: unnamed where the file system has that (and, when it is to be
+// linked in, /proc is there); else a guarded name, removed at once when `linked` is false.
+void createTemporary(OutputFile& output, const std::string& folder, mode_t mode, bool linked) {
+    int fd = openUnnamedFile(folder);
+    if (fd >= 0 && linked && !canBeLinked(fd)) {
+        close(fd);
+        fd = -1;
+    }
+    if (fd < 0) {
+        std::string path = guardedName(folder, [&fd](const std::string& name) {
+            fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            return fd >= 0;
+        });
+        if (path.empty()) {
+            failOutput(output.name, "cannot be created in " + folder, errno);
+        }
+        output.tempPath = path;
+    }
+    output.fd = fd;
+    if (!linked && !output.tempPath.empty()) {
+        unlink(output.tempPath.c_str());
+        output.tempPath.clear();
+        releaseTemporary();
+    }
+    if (fchmod(fd, mode) != 0) {
+        int error = errno;
+        removeTemporary(output);
+        failOutput(output.name, "cannot be created", error);
+    }
+}
+
+std::string copyFolder() {
+    const char* folder = std::getenv("TMPDIR");
+    return folder != nullptr && *folder != '\0' ? folder : "/tmp";
+}
+
+// Standard output, a device or a pipe gets the finished document copied; until then the
+// document waits in an unnamed temporary.
+OutputFile openCopied(const std::string& name, int destination) {
+    OutputFile output{name, "", destination, -1, "", 0, {}};
+    try {
+        createTemporary(output, copyFolder(), 0600, false);
+    } catch (...) {
+        if (destination != STDOUT_FILENO) {
+            close(destination);
+        }
+        throw;
+    }
+    return output;
+}
+
+OutputFile openDevice(const std::string& name, const std::string& path) {
+    int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        failOutput(name, "cannot be opened", errno);
+    }
+    if (isatty(fd)) {
+        close(fd);
+        throw SheetError{BAD_INPUT, name, "is a terminal; name a file or a printer"};
+    }
+    return openCopied(name, fd);
+}
+
+OutputFile openFile(const std::string& name, const std::string& path, mode_t mode) {
+    OutputFile output{name, path, -1, -1, "", 0, {}};
+    createTemporary(output, folderOf(path), mode, true);
+    return output;
 }
 
 bool isSameFile(const struct stat& one, const struct stat& other) {
@@ -57,90 +203,161 @@ void refuseLabelFile(const std::string& name, const struct stat& output,
     }
 }
 
-mode_t newFileMode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+// An existing file is replaced only where the shell's ">" could write it.
+void refuseReadOnly(const std::string& name, const std::string& path) {
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        failOutput(name, "cannot be replaced", errno);
+    }
 }
 
-// Devices and pipes take the bytes as they come; there is nothing to rename.
-OutputFile openInPlace(const std::string& name) {
-    int fd = open(name.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) {
-        failOutput(name, "cannot be opened", errno);
+int waitForRoom(int fd) {
+    pollfd request{fd, POLLOUT, 0};
+    while (poll(&request, 1, -1) < 0) {
+        if (errno != EINTR) {
+            return errno;
+        }
     }
-    return OutputFile{name, "", name, fd, 0, {}};
+    return 0;
 }
 
-OutputFile openTemporary(const std::string& name, const std::string& target, mode_t mode) {
-    std::filesystem::path path(target);
-    std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
-    std::string temp = folder + "/." + path.filename().string() + ".XXXXXX";
-    int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        failOutput(name, "cannot be created in " + folder, errno);
+// A descriptor that the caller left non-blocking is waited for, not spun on.
+int writeAll(int fd, const unsigned char* bytes, std::size_t count) {
+    while (count > 0) {
+        ssize_t written = writeSome(fd, bytes, count);
+        if (written > 0) {
+            bytes += written;
+            count -= static_cast<std::size_t>(written);
+        } else if (written == 0) {
+            return NOTHING_MOVED;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (int error = waitForRoom(fd); error != 0) {
+                return error;
+            }
+        } else if (errno != EINTR) {
+            return errno;
+        }
     }
-    guardTemp(temp);
-    if (fchmod(fd, mode) != 0) {
-        int error = errno;
-        close(fd);
-        unlink(temp.c_str());
-        releaseTemp();
-        failOutput(name, "cannot be created", error);
+    return 0;
+}
+
+void flushWaiting(OutputFile& output) {
+    if (output.error == 0) {
+        output.error = writeAll(output.fd, output.waiting.data(), output.waiting.size());
     }
-    return OutputFile{name, temp, target, fd, 0, {}};
+    output.waiting.clear();
+}
+
+void copyToDestination(const OutputFile& output) {
+    std::vector<unsigned char> buffer(WRITE_SIZE);
+    off_t position = 0;
+    for (;;) {
+        ssize_t got = pread(output.fd, buffer.data(), buffer.size(), position);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            failOutput(output.name, "cannot be read back", errno);
+        }
+        if (got == 0) {
+            return;
+        }
+        if (int error = writeAll(output.destination, buffer.data(), static_cast<std::size_t>(got));
+            error != 0) {
+            failOutput(output.name, "cannot be written", error);
+        }
+        position += got;
+    }
+}
+
+// An unnamed temporary is linked onto a new name at once; an existing file is replaced
+// through a guarded name beside it, renamed onto it.
+int linkIn(OutputFile& output) {
+    if (output.tempPath.empty()) {
+        std::string self = "/proc/self/fd/" + std::to_string(output.fd);
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, output.finalPath.c_str(), AT_SYMLINK_FOLLOW) ==
+            0) {
+            return 0;
+        }
+        if (errno != EEXIST) {
+            return errno;
+        }
+        output.tempPath = guardedName(folderOf(output.finalPath), [&self](const std::string& name) {
+            return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        });
+        if (output.tempPath.empty()) {
+            return errno;
+        }
+    }
+    if (rename(output.tempPath.c_str(), output.finalPath.c_str()) != 0) {
+        return errno;
+    }
+    output.tempPath.clear();
+    releaseTemporary();
+    return 0;
+}
+
+// Standard output stays open: the caller's, not the run's.
+int closeDestination(OutputFile& output) {
+    if (output.destination == STDOUT_FILENO) {
+        output.destination = -1;
+        return 0;
+    }
+    return closeFd(output.destination);
+}
+
+void commitFile(OutputFile& output) {
+    int error = fsync(output.fd) != 0 ? errno : linkIn(output);
+    int closing = closeFd(output.fd);
+    if (error == 0) {
+        error = closing;
+    }
+    if (error != 0) {
+        abandonOutput(output);
+        failOutput(output.name, "cannot be written", error);
+    }
+}
+
+void commitCopy(OutputFile& output) {
+    try {
+        copyToDestination(output);
+    } catch (...) {
+        abandonOutput(output);
+        throw;
+    }
+    closeFd(output.fd);
+    if (int error = closeDestination(output); error != 0) {
+        failOutput(output.name, "cannot be written", error);
+    }
 }
 
 } // namespace
 
 OutputFile openOutput(const std::string& name, const std::string& labelFileName) {
-    // A reader that goes away is a failed write, reported, not a silent end.
-    signal(SIGPIPE, SIG_IGN);
     if (name == "-") {
         if (isatty(STDOUT_FILENO)) {
             throw SheetError{BAD_INPUT, "-o -", "standard output is a terminal; redirect it"};
         }
-        return OutputFile{name, "", name, STDOUT_FILENO, 0, {}};
+        // A closed standard output would otherwise get the temporary's own number.
+        if (fcntl(STDOUT_FILENO, F_GETFL) < 0) {
+            failOutput("standard output", "cannot be written", errno);
+        }
+        return openCopied(name, STDOUT_FILENO);
     }
+    std::string path = followLinks(name);
     struct stat existing {};
-    if (stat(name.c_str(), &existing) != 0) {
-        return openTemporary(name, name, newFileMode());
+    if (stat(path.c_str(), &existing) != 0) {
+        return openFile(name, path, newFileMode());
     }
-    refuseLabelFile(name, existing, labelFileName);
     if (S_ISDIR(existing.st_mode)) {
         throw SheetError{OUTPUT_FAILED, name, "is a folder"};
     }
     if (!S_ISREG(existing.st_mode)) {
-        return openInPlace(name);
+        return openDevice(name, path);
     }
-    // A symbolic link keeps pointing at the file, which is replaced where it lies.
-    std::error_code ignored;
-    std::filesystem::path target = std::filesystem::canonical(name, ignored);
-    return openTemporary(name, target.empty() ? name : target.string(), existing.st_mode & 07777);
+    refuseLabelFile(name, existing, labelFileName);
+    refuseReadOnly(name, path);
+    return openFile(name, path, existing.st_mode & 07777);
 }
-
-namespace {
-
-void writeAll(OutputFile& output, const unsigned char* bytes, std::size_t count) {
-    while (count > 0 && output.error == 0) {
-        ssize_t written = write(output.fd, bytes, count);
-        if (written < 0) {
-            if (errno != EINTR) {
-                output.error = errno;
-            }
-            continue;
-        }
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
-    }
-}
-
-void flushWaiting(OutputFile& output) {
-    writeAll(output, output.waiting.data(), output.waiting.size());
-    output.waiting.clear();
-}
-
-} // namespace
 
 void writeOutput(OutputFile& output, const unsigned char* bytes, std::size_t count) {
     output.waiting.insert(output.waiting.end(), bytes, bytes + count);
@@ -149,34 +366,24 @@ void writeOutput(OutputFile& output, const unsigned char* bytes, std::size_t cou
     }
 }
 
-void commitOutput(OutputFile& output) {
+void finishOutput(OutputFile& output) {
     flushWaiting(output);
-    bool isTemporary = !output.tempPath.empty();
-    if (output.error == 0 && isTemporary && fsync(output.fd) != 0) {
-        output.error = errno;
-    }
-    if (output.fd != STDOUT_FILENO && close(output.fd) != 0 && output.error == 0) {
-        output.error = errno;
-    }
-    output.fd = -1;
-    if (output.error == 0 && isTemporary &&
-        rename(output.tempPath.c_str(), output.finalPath.c_str()) != 0) {
-        output.error = errno;
-    }
     if (output.error != 0) {
+        int error = output.error;
         abandonOutput(output);
-        failOutput(output.name, "cannot be written", output.error);
+        failOutput(output.name, "cannot be written", error);
     }
-    releaseTemp();
+}
+
+void commitOutput(OutputFile& output) {
+    if (output.destination >= 0) {
+        commitCopy(output);
+    } else {
+        commitFile(output);
+    }
 }
 
 void abandonOutput(OutputFile& output) {
-    if (output.fd >= 0 && output.fd != STDOUT_FILENO) {
-        close(output.fd);
-    }
-    output.fd = -1;
-    if (!output.tempPath.empty()) {
-        unlink(output.tempPath.c_str());
-        releaseTemp();
-    }
+    removeTemporary(output);
+    closeDestination(output);
 }

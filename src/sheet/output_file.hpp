@@ -1,7 +1,12 @@
 #pragma once
-// The PDF or PostScript file being written. A named file is written to a temporary beside
-// it and renamed into place only when complete, so a failed run leaves no partial file and
-// an earlier file of that name stays as it was. "-" is standard output.
+// The PDF or PostScript file being written. The document is made whole in a temporary
+// before any of it reaches its place, so a failed or interrupted run leaves no partial
+// file, an earlier file of that name stays as it was, and a device, a pipe or standard
+// output gets nothing at all. The temporary is unnamed where the file system allows it
+// (it then vanishes with the process whatever ends it); elsewhere it has a name guarded by
+// the signal handlers.
+//   open -> write... -> finish -> (a step may rewrite the finished document) -> commit
+// "-" is standard output.
 
 #include <cstddef>
 #include <string>
@@ -9,22 +14,30 @@
 
 struct OutputFile {
     std::string name;      // as given; "-" for standard output
-    std::string tempPath;  // the temporary, or empty when written in place
-    std::string finalPath; // what the temporary becomes
-    int fd = -1;
-    int error = 0; // the first failure of a write; later bytes are dropped
+    std::string finalPath; // the file the temporary becomes (links followed), or empty
+    int destination = -1;  // standard output, a device or a pipe: the document is copied
+                           // there at the end; -1 for a file
+    int fd = -1;           // the temporary, open for reading and writing
+    std::string tempPath;  // the temporary's name, empty while it has none
+    int error = 0;         // the first failure of a write; later bytes are dropped
     std::vector<unsigned char> waiting;
 };
 
-// Opens the output. Throws a SheetError: status 1 when it would replace the label file
-// itself or is a terminal, status 2 when it cannot be created.
+// Opens the output and its temporary. Throws a SheetError: status 1 when it would replace
+// the label file itself or is a terminal, status 2 when it cannot be written.
 OutputFile openOutput(const std::string& name, const std::string& labelFileName);
 
-// Queues bytes for the output; a failed write is kept in `error`.
+// Queues bytes for the temporary; a failed write is kept in `error`.
 void writeOutput(OutputFile& output, const unsigned char* bytes, std::size_t count);
 
-// Writes what waits, closes, and renames the temporary into place. Throws a SheetError
-// (status 2) after removing the temporary when any of that failed.
+// Writes what waits. Afterwards the whole document lies in the temporary, open at `fd`
+// (also as /proc/self/fd/N), for a step that reads or rewrites it before the commit.
+// Throws a SheetError (status 2) when a write failed.
+void finishOutput(OutputFile& output);
+
+// Puts the finished document (after finishOutput) in its place: links or renames the temporary onto
+// the file, or copies it to the device, pipe or standard output. Throws a SheetError (status 2)
+// after removing the temporary when that failed.
 void commitOutput(OutputFile& output);
 
 // Closes and removes the temporary: the run did not finish.

@@ -10,9 +10,11 @@ build=$(cd "$1" && pwd)
 seconds=${2:-30}
 work="$build/fuzz-run"
 
-# Longest inputs: a user file of about ten records, one answer, a few hundred keys.
-declare -A max_len=([fuzz_user_records]=16384 [fuzz_names]=255 [fuzz_line_entry]=4096)
-targets=(fuzz_user_records fuzz_names fuzz_line_entry)
+# Longest inputs: a user file of about ten records, one answer, a few hundred keys, a label
+# file of a few hundred labels, a template file of a few dozen sheets.
+declare -A max_len=([fuzz_user_records]=16384 [fuzz_names]=255 [fuzz_line_entry]=4096
+    [fuzz_label_text]=16384 [fuzz_templates]=8192)
+targets=(fuzz_user_records fuzz_names fuzz_line_entry fuzz_label_text fuzz_templates)
 
 rm -rf "$work"
 declare -A pids

@@ -1,0 +1,12 @@
+#include "sheet/output_calls.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+int openUnnamedFile(const std::string& folder) {
+    return open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+}
+
+ssize_t writeSome(int fd, const unsigned char* bytes, std::size_t count) {
+    return write(fd, bytes, count);
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The two host calls of the output that the test build replaces (a second implementation
+// of this file) to make faults the host cannot make on request: a file system without
+// unnamed temporaries, and a device that takes no bytes.
+
+#include <cstddef>
+#include <string>
+
+#include <sys/types.h>
+
+// An unnamed file in `folder`, open for reading and writing; -1 and errno when the file
+// system has none (EOPNOTSUPP, EISDIR) or the folder refuses it.
+int openUnnamedFile(const std::string& folder);
+
+// One write(2).
+ssize_t writeSome(int fd, const unsigned char* bytes, std::size_t count);

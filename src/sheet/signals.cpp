@@ -1,0 +1,93 @@
+#include "sheet/signals.hpp"
+
+#include <atomic>
+#include <climits>
+#include <csignal>
+#include <cstring>
+
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int ENDING_SIGNALS[] = {SIGHUP,    SIGINT,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM, SIGTERM,
+                                  SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR};
+constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+constexpr int IGNORED_SIGNALS[] = {SIGPIPE, SIGXFSZ};
+
+// The guarded name, as plain bytes: the handler may use nothing that allocates. The flag
+// is set after the name is written and cleared before it is overwritten, also across
+// threads (a library's thread may take a signal).
+char guardedPath[PATH_MAX];
+std::atomic<bool> guarded{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void removeTemporaryAndDie(int signalNumber) {
+    if (guarded.load(std::memory_order_acquire)) {
+        unlink(guardedPath);
+    }
+    // The signal is held back while its handler runs: it comes again, with its default
+    // action, as soon as the handler returns.
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+}
+
+bool callerIgnores(int signalNumber) {
+    struct sigaction found {};
+    sigaction(signalNumber, nullptr, &found);
+    return found.sa_handler == SIG_IGN;
+}
+
+// No other signal interrupts the handler while it removes the temporary.
+void takeSignal(int signalNumber, int flags) {
+    if (callerIgnores(signalNumber)) {
+        return;
+    }
+    struct sigaction action {};
+    action.sa_handler = removeTemporaryAndDie;
+    sigfillset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(signalNumber, &action, nullptr);
+}
+
+// A stack of its own for the crash handler: a stack that overflowed still removes the
+// temporary.
+void setCrashStack() {
+    static char crashStack[64 * 1024];
+    stack_t stack{};
+    stack.ss_sp = crashStack;
+    stack.ss_size = sizeof crashStack;
+    sigaltstack(&stack, nullptr);
+}
+
+} // namespace
+
+void installSheetSignals() {
+    for (int signalNumber : IGNORED_SIGNALS) {
+        signal(signalNumber, SIG_IGN);
+    }
+    for (int signalNumber : ENDING_SIGNALS) {
+        takeSignal(signalNumber, 0);
+    }
+    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
+        takeSignal(signalNumber, 0);
+    }
+    setCrashStack();
+    for (int signalNumber : CRASH_SIGNALS) {
+        takeSignal(signalNumber, SA_ONSTACK);
+    }
+}
+
+bool guardTemporary(const std::string& path) {
+    if (path.size() >= sizeof guardedPath) {
+        return false;
+    }
+    guarded.store(false, std::memory_order_release);
+    std::memcpy(guardedPath, path.c_str(), path.size() + 1);
+    guarded.store(true, std::memory_order_release);
+    return true;
+}
+
+void releaseTemporary() {
+    guarded.store(false, std::memory_order_release);
+}
