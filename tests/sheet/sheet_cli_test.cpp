@@ -10,6 +10,7 @@
 
 #include "pdf_words.hpp"
 #include "sheet_run.hpp"
+#include "support/as_nobody.hpp"
 #include "support/file_bytes.hpp"
 #include "support/named_case.hpp"
 #include "support/temp_dir.hpp"
@@ -108,17 +109,10 @@ TEST(Output, AMissingFolderIsStatusTwoAndLeavesNothing) {
 TEST(Output, AReadOnlyFolderIsStatusTwoAndLeavesNothing) {
     LabelFolder folder;
     mkdir((folder.dir / "shut").c_str(), 0555);
-    std::vector<std::string> words{"setpriv",
-                                   "--reuid=65534",
-                                   "--regid=65534",
-                                   "--clear-groups",
-                                   TAGSMITH_SHEET_BINARY,
-                                   folder.labels,
-                                   "-o",
-                                   folder.dir / "shut/out.pdf"};
-    if (geteuid() != 0) {
-        words.erase(words.begin(), words.begin() + 4);
-    }
+    std::vector<std::string> words = geteuid() == 0
+                                         ? programAsNobody(folder.dir.path, TAGSMITH_SHEET_BINARY)
+                                         : std::vector<std::string>{TAGSMITH_SHEET_BINARY};
+    words.insert(words.end(), {folder.labels, "-o", folder.dir / "shut/out.pdf"});
     chmod(folder.dir.path.c_str(), 0755);
     chmod(folder.labels.c_str(), 0644);
     SheetRun run = runCommand(words);
