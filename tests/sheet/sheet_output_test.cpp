@@ -18,6 +18,7 @@
 
 #include "sheet_process.hpp"
 #include "sheet_run.hpp"
+#include "support/as_nobody.hpp"
 #include "support/file_bytes.hpp"
 #include "support/forked_child.hpp"
 #include "support/named_case.hpp"
@@ -90,8 +91,12 @@ void writeWithMode(const std::string& path, const std::string& bytes, mode_t mod
     chmod(path.c_str(), mode);
 }
 
+// Nobody may not reach the build tree (a clone in a private folder): the program runs from
+// a copy in the scene's folder.
 void asNobody(Scene& scene) {
-    scene.prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    scene.prefix = programAsNobody(scene.dir.path, TAGSMITH_SHEET_BINARY);
+    scene.binary = scene.prefix.back();
+    scene.prefix.pop_back();
 }
 
 void openTerminal(Scene& scene) {
