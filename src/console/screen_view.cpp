@@ -4,6 +4,9 @@
 
 #include <unistd.h>
 
+#include "platform/terminal_query.hpp"
+#include "platform/writer.hpp"
+
 namespace {
 
 constexpr int NOT_SURE = 0;

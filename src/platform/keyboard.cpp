@@ -20,7 +20,7 @@ enum class Arrival { readable, timedOut };
 Arrival waitReadable(int fd, int timeoutMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (int left = timeoutMs;;) {
-        checkPendingSignals();
+        actOnNotedSignals();
         switch (waitUnlessSignalled(fd, POLLIN, left)) {
         case Readiness::ready:
             return Arrival::readable;

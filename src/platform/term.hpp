@@ -1,6 +1,6 @@
 #pragma once
-// The VT/xterm control sequences the program writes, appended to an output buffer, and
-// the few questions it asks of a terminal (its size, where its cursor stands).
+// The VT/xterm control sequences the program writes and the code page 437 glyphs: text
+// only, no input or output (the writer sends them, the terminal queries ask).
 
 #include <array>
 #include <cstddef>
@@ -58,33 +58,3 @@ ControlText leavingText(const TerminalState& state);
 // The scroll region, the cursor (where, its shape, whether shown) and the colours as the
 // program had them.
 ControlText returningText(const TerminalState& state);
-
-// The character set of the user's locale is UTF-8. The program's own locale is left as it
-// was.
-bool localeUsesUtf8();
-
-// Writes all of `bytes` to a descriptor the program opened without blocking, waiting
-// (signals taken) while it takes nothing. False when a write failed, or when an ending run
-// gave up on an output nobody reads.
-bool writeAll(int fd, std::string_view bytes);
-// The same for a descriptor shared with the caller, which may block (standard output):
-// each piece waits until the descriptor has room, then goes in one write.
-bool writeShared(int fd, std::string_view bytes);
-// What the terminal takes within a short while, with async-signal-safe calls only.
-void writeSoon(int fd, std::string_view bytes);
-
-struct TerminalSize {
-    int width;
-    int height;
-};
-// The size of the terminal on `fd`; 80 by 25 when it has none or reports zero.
-TerminalSize terminalSize(int fd);
-
-struct CursorPosition {
-    int row;    // 1-based; 0 when the terminal did not answer
-    int column; // 1-based; 0 when the terminal did not answer
-};
-// Asks the terminal on `outFd` where its cursor is and waits about 200 ms for the answer
-// on `inFd` (in raw mode). Other bytes that arrive meanwhile are appended to `typedAhead`
-// in order.
-CursorPosition askCursorPosition(int outFd, int inFd, std::string& typedAhead);

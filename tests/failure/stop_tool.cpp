@@ -130,7 +130,7 @@ void runLabelAction(Console& console, const ToolWords& words) {
         }
         if (labels == termAfter) {
             std::raise(SIGTERM);
-            checkPendingSignals();
+            actOnNotedSignals();
         }
     });
     lineEnd(console);
