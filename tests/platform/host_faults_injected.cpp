@@ -1,27 +1,26 @@
-// A second set of single host calls for the fault tests: the same calls, except that the
-// call named by TAGSMITH_FAULT fails with the errno it names. The form is
-// "CALL:N:ERRNO[:BYTES]": the N-th call of CALL (open, read, write, close, identity,
-// truncate) fails with ERRNO after moving BYTES bytes (reads and writes only). In place of
-// an errno, a crash: SIGSEGV, SIGBUS, SIGFPE or SIGABRT is raised there, EXCEPTION throws
-// an exception nobody expects, NOMEMORY throws std::bad_alloc.
+// The faults of the test build: the call named by TAGSMITH_FAULT fails with the errno it
+// names, before the real call goes through. The form is "CALL:N:ERRNO[:BYTES]", several
+// joined by ",": the N-th call of CALL (open, read, write, close, identity, truncate)
+// fails with ERRNO after moving BYTES bytes (reads and writes only). In place of an
+// errno, a crash: SIGSEGV, SIGBUS, SIGFPE or SIGABRT is raised there, EXCEPTION throws an
+// exception nobody expects, NOMEMORY throws std::bad_alloc.
 
-#include "platform/host_calls.hpp"
+#include "platform/host_faults.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <vector>
 
 namespace {
-
 struct ErrnoName {
     std::string_view name;
     int value;
@@ -51,8 +50,11 @@ constexpr CrashName CRASH_NAMES[] = {
     {"EXCEPTION", Crash::exception, 0},  {"NOMEMORY", Crash::noMemory, 0},
 };
 
+constexpr std::string_view CALL_NAMES[] = {"open",  "read",     "write",
+                                           "close", "identity", "truncate"};
+
 struct Fault {
-    std::string call;
+    HostCall call = HostCall::open;
     long callNumber = 0;
     int error = 0;
     Crash crash = Crash::none;
@@ -60,20 +62,21 @@ struct Fault {
     std::size_t bytesThrough = 0;
 };
 
-Fault parseFault() {
+// One "CALL:N:ERRNO[:BYTES]"; a fault with error 0 when it names nothing known.
+Fault parseOne(const std::string& text) {
     Fault fault;
-    const char* setting = std::getenv("TAGSMITH_FAULT");
-    if (setting == nullptr) {
-        return fault;
-    }
-    std::string text = setting;
     std::size_t first = text.find(':');
     std::size_t second = text.find(':', first + 1);
     std::size_t third = text.find(':', second + 1);
     if (first == std::string::npos || second == std::string::npos) {
         return fault;
     }
-    fault.call = text.substr(0, first);
+    std::string call = text.substr(0, first);
+    auto named = std::find(std::begin(CALL_NAMES), std::end(CALL_NAMES), call);
+    if (named == std::end(CALL_NAMES)) {
+        return fault;
+    }
+    fault.call = static_cast<HostCall>(named - std::begin(CALL_NAMES));
     fault.callNumber = std::atol(text.substr(first + 1, second - first - 1).c_str());
     std::string name = text.substr(second + 1, third - second - 1);
     for (const ErrnoName& entry : ERRNO_NAMES) {
@@ -94,6 +97,20 @@ Fault parseFault() {
     return fault;
 }
 
+std::vector<Fault> parseFaults() {
+    std::vector<Fault> faults;
+    const char* setting = std::getenv("TAGSMITH_FAULT");
+    std::string text = setting != nullptr ? setting : "";
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = std::min(text.find(',', start), text.size());
+        if (Fault fault = parseOne(text.substr(start, end - start)); fault.error != 0) {
+            faults.push_back(fault);
+        }
+        start = end + 1;
+    }
+    return faults;
+}
+
 void crash(const Fault& fault) {
     switch (fault.crash) {
     case Crash::none:
@@ -108,78 +125,17 @@ void crash(const Fault& fault) {
     }
 }
 
-// The errno this call of `call` is to fail with, 0 when it goes through.
-int injectedError(std::string_view call) {
-    static const Fault fault = parseFault();
-    static long calls = 0;
-    if (fault.error == 0 || fault.call != call || ++calls != fault.callNumber) {
-        return 0;
-    }
-    crash(fault);
-    return fault.error;
-}
-
-std::size_t bytesThrough(std::size_t size) {
-    static const Fault fault = parseFault();
-    return fault.bytesThrough < size ? fault.bytesThrough : size;
-}
-
 } // namespace
 
-OpenResult callOpen(const std::string& path, int flags) {
-    if (int error = injectedError("open")) {
-        return {-1, error};
+InjectedFault faultBefore(HostCall call) {
+    static const std::vector<Fault> faults = parseFaults();
+    static std::array<long, std::size(CALL_NAMES)> calls{};
+    long number = ++calls[static_cast<std::size_t>(call)];
+    for (const Fault& fault : faults) {
+        if (fault.call == call && fault.callNumber == number) {
+            crash(fault);
+            return {fault.error, fault.bytesThrough};
+        }
     }
-    int fd = ::open(path.c_str(), flags, 0666);
-    return {fd, fd < 0 ? errno : 0};
-}
-
-TransferResult callPread(int fd, unsigned char* buffer, std::size_t size, std::int64_t position) {
-    int error = injectedError("read");
-    if (error != 0) {
-        size = bytesThrough(size);
-    }
-    ssize_t got = size == 0 ? 0 : ::pread(fd, buffer, size, static_cast<off_t>(position));
-    if (got < 0) {
-        return {0, errno};
-    }
-    return {static_cast<std::size_t>(got), error};
-}
-
-TransferResult callWrite(int fd, const unsigned char* bytes, std::size_t size) {
-    int error = injectedError("write");
-    if (error != 0) {
-        size = bytesThrough(size);
-    }
-    ssize_t put = size == 0 ? 0 : ::write(fd, bytes, size);
-    if (put < 0) {
-        return {0, errno};
-    }
-    return {static_cast<std::size_t>(put), error};
-}
-
-int callClose(int fd) {
-    int error = injectedError("close");
-    // The descriptor goes away even when the close reports a failure, as on the host.
-    int closed = ::close(fd) < 0 ? errno : 0;
-    return error != 0 ? error : closed;
-}
-
-int callFstat(int fd, FileIdentity& identity) {
-    if (int error = injectedError("identity")) {
-        return error;
-    }
-    struct stat status {};
-    if (::fstat(fd, &status) < 0) {
-        return errno;
-    }
-    identity = {status.st_dev, status.st_ino, status.st_mode};
-    return 0;
-}
-
-int callTruncate(int fd) {
-    if (int error = injectedError("truncate")) {
-        return error;
-    }
-    return ::ftruncate(fd, 0) < 0 ? errno : 0;
+    return {0, 0};
 }
