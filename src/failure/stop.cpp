@@ -43,7 +43,7 @@ void waitForKey(Console& console) {
 }
 
 // std::exit rather than _exit: the run ends exactly as a normal end does (returning from
-// main), and the terminal has already been handed back by endConsole, not by a handler.
+// main), and the terminal has already been restored by endConsole, not by a handler.
 [[noreturn]] void endRun(Console& console) {
     closeEveryOpenFile();
     endConsole(console);

@@ -8,7 +8,7 @@
 #include <string_view>
 
 // One control sequence, or a few, built in a fixed buffer without allocating: the
-// terminal can be handed back from any moment with them, a signal handler included.
+// terminal can be restored from any moment with them, a signal handler included.
 struct ControlText {
     std::array<char, 128> bytes;
     std::size_t length;
@@ -40,9 +40,9 @@ ControlText cursorShape(int shape);
 void appendGlyph(std::string& out, unsigned char character, bool utf8);
 
 // What the screen terminal shows of the program's own state, kept up to date by the
-// console after each operation, so that the terminal can be handed back from it alone.
+// console after each operation, so that the terminal can be restored from it alone.
 struct TerminalState {
-    int fd;             // the screen terminal; -1 when there is nothing to hand back
+    int fd;             // the screen terminal; -1 when there is nothing to restore
     int cursorRow;      // where the program's cursor stands
     int cursorColumn;   // 1 to W
     int scrollBottom;   // the last row of the scroll region; 0 when none is set

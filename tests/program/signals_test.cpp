@@ -1,5 +1,5 @@
 // Signals from other processes while the whole program runs: SIGTERM and SIGHUP end it by
-// that signal with the terminal handed back and every label so far in the label file;
+// that signal with the terminal restored and every label so far in the label file;
 // SIGINT, SIGQUIT and a stop with SIGTSTP and SIGCONT never end the label run; a standard
 // output whose reader went away loses nothing. On a real terminal (tmux) and with
 // redirected streams (a FIFO kept open, a pipe read at the test's pace).
@@ -18,6 +18,7 @@
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -461,7 +462,7 @@ struct TerminalSignals : testing::Test {
 class TerminalSignalAtAPrompt : public TerminalSignals,
                                 public testing::WithParamInterface<SignalCase> {};
 
-TEST_P(TerminalSignalAtAPrompt, HandsTheTerminalBackAndEndsByTheSignal) {
+TEST_P(TerminalSignalAtAPrompt, RestoresTheTerminalAndEndsByTheSignal) {
     TmuxSession session(command(), 80, 25);
     ASSERT_TRUE(waitForText(session, "Path to USERS.DAT"));
     sendText(session, "dat");
@@ -483,7 +484,7 @@ INSTANTIATE_TEST_SUITE_P(Terminal, TerminalSignalAtAPrompt,
 class TerminalSignalDuringTheDots : public TerminalSignals,
                                     public testing::WithParamInterface<SignalCase> {};
 
-TEST_P(TerminalSignalDuringTheDots, HandsTheTerminalBackWithWholeLabels) {
+TEST_P(TerminalSignalDuringTheDots, RestoresTheTerminalWithWholeLabels) {
     TmuxSession session(command(), 80, 25);
     ASSERT_TRUE(waitForText(session, "Path to USERS.DAT"));
     answerAll(session, manyUsers());
@@ -688,7 +689,7 @@ void PrintTo(const CrashCase& row, std::ostream* out) {
 
 class CrashOnTheTerminal : public TerminalSignals, public testing::WithParamInterface<CrashCase> {};
 
-TEST_P(CrashOnTheTerminal, HandsTheTerminalBack) {
+TEST_P(CrashOnTheTerminal, RestoresTheTerminal) {
     TmuxSession session(command(TAGSMITH_FAULT_BINARY), 80, 25,
                         {"TAGSMITH_FAULT=write:1:" + GetParam().fault});
     ASSERT_TRUE(waitForText(session, "Path to USERS.DAT"));
@@ -778,7 +779,7 @@ struct StalledTerminal : testing::Test {
     }
 };
 
-TEST_F(StalledTerminal, TerminationStillEndsTheRunAndHandsTheSettingsBack) {
+TEST_F(StalledTerminal, TerminationStillEndsTheRunAndRestoresTheSettings) {
     termios found{};
     ASSERT_EQ(tcgetattr(slave, &found), 0);
     start();
@@ -864,5 +865,80 @@ TEST_F(RedirectedSignals, AFailureNobodyExpectedInsideTheStopStillClosesTheFiles
     EXPECT_GE(kept.size(), 512u) << "the label file's buffer was not written";
     EXPECT_EQ(kept, repeatedLabels(LEE, CUT_ZIP, 20).substr(0, kept.size()));
 }
+
+// Standard output of every kind takes the whole transcript, the dots written as they come.
+enum class OutputKind { file, devNull, pipe, fifo, socket };
+
+struct OutputCase {
+    std::string name;
+    OutputKind kind;
+};
+
+class EveryOutputKind : public RedirectedSignals, public testing::WithParamInterface<OutputCase> {
+  protected:
+    // The program's end of the output, and the end this test reads (-1: none).
+    std::pair<int, int> outputEnds() {
+        int ends[2] = {-1, -1};
+        switch (GetParam().kind) {
+        case OutputKind::file:
+            return {openForTest(folder / "output", O_WRONLY | O_CREAT | O_TRUNC), -1};
+        case OutputKind::devNull:
+            return {openForTest("/dev/null", O_WRONLY), -1};
+        case OutputKind::pipe:
+            if (pipe2(ends, O_CLOEXEC) != 0 || fcntl(ends[0], F_SETPIPE_SZ, PAGE) != PAGE) {
+                return {-1, -1};
+            }
+            return {ends[1], ends[0]};
+        case OutputKind::fifo: {
+            if (mkfifo((folder / "output").c_str(), 0600) != 0) {
+                return {-1, -1};
+            }
+            int reading = openForTest(folder / "output", O_RDONLY | O_NONBLOCK);
+            return {openForTest(folder / "output", O_WRONLY), reading};
+        }
+        case OutputKind::socket:
+            if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+                return {-1, -1};
+            }
+            return {ends[1], ends[0]};
+        }
+        return {-1, -1};
+    }
+};
+
+TEST_P(EveryOutputKind, TakesTheWholeTranscript) {
+    constexpr long USERS = 3000; // a few pages of dots
+    writeManyUsers(folder / "data/USERS.DAT", LEE, USERS);
+    writeFileBytes(folder / "answers", answers("data", "labels.txt", "n"));
+    options.inputFd = openForTest(folder / "answers", O_RDONLY);
+    auto [programEnd, testEnd] = outputEnds();
+    ASSERT_GE(programEnd, 0);
+    options.outputFd = programEnd;
+    program = spawnProgram(TAGSMITH_BINARY, options);
+    close(programEnd);
+    options.outputFd = -1;
+    std::optional<PipeReader> reader;
+    if (testEnd >= 0) {
+        reader.emplace(testEnd);
+    }
+    ProgramEnd end = waitForEnd(program, 60s);
+    bool toFile = GetParam().kind == OutputKind::file;
+    std::string shown = reader ? reader->finish() : toFile ? readFileBytes(folder / "output") : "";
+
+    ASSERT_TRUE(end.ended) << "still running";
+    EXPECT_EQ(end.exitCode, 0) << "ended by signal " << end.signalNumber;
+    if (GetParam().kind != OutputKind::devNull) {
+        EXPECT_EQ(shown, dialogueUpToRun("data", "labels.txt", "n") + dotsThenSummary(USERS));
+    }
+    EXPECT_EQ(readFileBytes(folder / "labels.txt"), repeatedLabels(LEE, CUT_ZIP, USERS));
+}
+
+INSTANTIATE_TEST_SUITE_P(Redirected, EveryOutputKind,
+                         testing::Values(OutputCase{"regular_file", OutputKind::file},
+                                         OutputCase{"dev_null", OutputKind::devNull},
+                                         OutputCase{"pipe", OutputKind::pipe},
+                                         OutputCase{"fifo", OutputKind::fifo},
+                                         OutputCase{"socket", OutputKind::socket}),
+                         CaseName());
 
 } // namespace
