@@ -61,7 +61,7 @@ const std::string OWN_GROUP_TOOL = std::string(TAGSMITH_TEST_BINARY_DIR) + "/own
 // 100,000 users. A redirected run is kept busy by its output instead: a pipe of one page
 // that the test reads at its own pace.
 constexpr long MANY_USERS = 200000;
-constexpr long FEW_USERS = 10000;
+constexpr long FEW_USERS = 20000;
 
 // The USERS.DAT of MANY_USERS users that the terminal tests only read: made once for the
 // whole test run (ctest makes it first, see SharedUserFile), or here when it is missing.
@@ -215,8 +215,7 @@ TEST_P(SignalDuringTheDots, EndsByTheSignalWithTheLabelsOfTheDots) {
     const std::string& users = fewUsers();
     int output = startLabelRun(users);
     ASSERT_GE(output, 0);
-    PipeReader reader(output);
-    reader.readSlowly(true);
+    PipeReader reader(output, true);
     const std::string dialogue = dialogueUpToRun(users, "labels.txt", "n");
     bool dotsCame = reader.waitForBytes(dialogue.size() + 2000, 20s);
 
@@ -342,8 +341,7 @@ TEST_P(HarmlessSignal, LabelRunCompletesWithTheFullCount) {
     options.ownSession = GetParam().ownSession;
     int output = startLabelRun(users);
     ASSERT_GE(output, 0);
-    PipeReader reader(output);
-    reader.readSlowly(true);
+    PipeReader reader(output, true);
     const std::string dialogue = dialogueUpToRun(users, "labels.txt", "n");
     bool dotsCame = reader.waitForBytes(dialogue.size() + 1000, 20s);
 
@@ -377,8 +375,7 @@ INSTANTIATE_TEST_SUITE_P(Redirected, HarmlessSignal,
 TEST_F(RedirectedSignals, OutputWhoseReaderWentAwayLosesNoLabel) {
     int output = startLabelRun(fewUsers());
     ASSERT_GE(output, 0);
-    PipeReader reader(output);
-    reader.readSlowly(true);
+    PipeReader reader(output, true);
     bool dotsCame =
         reader.waitForBytes(dialogueUpToRun(fewUsers(), "labels.txt", "n").size() + 100, 20s);
 
@@ -650,8 +647,7 @@ TEST_P(SignalIgnoredByTheCaller, StaysIgnoredAndTheRunCompletes) {
     options.ownSession = false;
     int output = startLabelRun(fewUsers());
     ASSERT_GE(output, 0);
-    PipeReader reader(output);
-    reader.readSlowly(true);
+    PipeReader reader(output, true);
     const std::string dialogue = dialogueUpToRun(fewUsers(), "labels.txt", "n");
     bool dotsCame = reader.waitForBytes(dialogue.size() + 1000, 20s);
 
