@@ -151,10 +151,7 @@ Readiness waitAtomically(int fd, short events, int timeoutMs) {
     return errno == EINTR ? Readiness::interrupted : Readiness::ready;
 }
 
-// The taken signals are held back from the check of what arrived (and of the ending's
-// deadline) until ppoll opens them atomically with the wait: one that comes in between
-// interrupts the wait at once instead of being missed.
-// Which signals noted before the wait end it at once, to be acted on by the caller.
+// Which signals noted before a wait end it at once, to be acted on by its caller.
 enum class WakeOn { nothing, stops, anything };
 
 bool notedFor(WakeOn wake) {
@@ -170,6 +167,9 @@ bool notedFor(WakeOn wake) {
     return stops || terminationSignal != 0;
 }
 
+// The taken signals are held back from the check of what arrived (and of the ending's
+// deadline) until ppoll opens them atomically with the wait: one that comes in between
+// interrupts the wait at once instead of being missed.
 Readiness waitWithSignalsHeld(int fd, short events, int timeoutMs, WakeOn wake) {
     if (!handlingInstalled) {
         return waitAtomically(fd, events, timeoutMs);
