@@ -7,9 +7,10 @@
 
 #include "console/number_format.hpp"
 #include "failure/run_error.hpp"
-#include "platform/signals.hpp"
 #include "platform/term.hpp"
+#include "platform/terminal_query.hpp"
 #include "platform/tty.hpp"
+#include "platform/writer.hpp"
 
 namespace {
 
@@ -71,22 +72,16 @@ void beginOperation(Console& console) {
     }
 }
 
-// The terminal shows the model; a stop or the end hands the terminal back with the cursor
-// where the model has it.
-void showOnTerminal(Console& console) {
+// Every operation has reached the terminal before it returns. The state it leaves there
+// is published, so that a stop, a suspend or a fatal signal restores the terminal with the
+// cursor where the model has it. Printing acts on no signal: the waits and the label loop
+// do.
+void finishOperation(Console& console) {
     if (!console.hasScreen || console.view.fd < 0) {
         return;
     }
     showScreen(console.view, console.screen);
-    noteTerminalState(terminalState(console.view, console.screen));
-}
-
-// Every operation has reached the terminal before it returns. Its end is a safe point for
-// the signals: after, not before, so that a dot is shown for every label already handed to
-// the label file when SIGTERM ends the run.
-void finishOperation(Console& console) {
-    showOnTerminal(console);
-    checkPendingSignals();
+    publishTerminalState(terminalState(console.view, console.screen));
 }
 
 void streamLineEnd(Console& console, std::string& bytes) {
@@ -126,7 +121,7 @@ Console startConsole() {
     Console console{};
     console.inputIsConsole = isatty(STDIN_FILENO) == 1;
     console.outputIsConsole = isatty(STDOUT_FILENO) == 1;
-    console.outputFd = STDOUT_FILENO;
+    console.output = openOutputStream(STDOUT_FILENO);
     console.streamColumn = 1;
     unsigned char erase = DEFAULT_ERASE;
     if (console.inputIsConsole) {
@@ -140,8 +135,7 @@ Console startConsole() {
     CursorPosition cursor = findCursor(console, screenFd);
     console.screen = makeScreen(size.width, size.height, cursor.row, cursor.column);
     console.view = makeScreenView(screenFd, console.screen);
-    // No signal is acted on here: the program entry is not yet ready to end the run.
-    showOnTerminal(console);
+    finishOperation(console);
     return console;
 }
 
@@ -150,7 +144,7 @@ void endConsole(Console& console) {
     if (screenFd >= 0) {
         writeToTerminal(console.view,
                         controlBytes(leavingText(terminalState(console.view, console.screen))));
-        noteTerminalState(NO_TERMINAL);
+        publishTerminalState(NO_TERMINAL);
         console.view.fd = -1;
         if (screenFd != STDOUT_FILENO) {
             close(screenFd);
@@ -159,6 +153,7 @@ void endConsole(Console& console) {
     if (console.inputIsConsole) {
         leaveRawMode();
     }
+    closeOutputStream(console.output);
 }
 
 Console makeTestConsole(int width, int height, bool outputIsConsole, int outputFd, int inputFd) {
@@ -166,7 +161,7 @@ Console makeTestConsole(int width, int height, bool outputIsConsole, int outputF
     console.inputIsConsole = false;
     console.outputIsConsole = outputIsConsole;
     console.hasScreen = true;
-    console.outputFd = outputFd;
+    console.output = OutputStream{outputFd, outputFd, OutputWay::direct};
     console.streamColumn = 1;
     console.screen = makeScreen(width, height, 1, 1);
     console.view = makeScreenView(-1, console.screen);
@@ -238,7 +233,7 @@ void ringBell(Console& console) {
 }
 
 void writeToOutput(Console& console, std::string_view bytes) {
-    writeShared(console.outputFd, bytes); // a standard output that fails is not reported
+    writeToStream(console.output, bytes); // a standard output that fails is not reported
 }
 
 void screenWriteText(Console& console, std::string_view text) {

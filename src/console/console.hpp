@@ -8,12 +8,13 @@
 #include "console/screen.hpp"
 #include "console/screen_view.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/writer.hpp"
 
 struct Console {
     bool inputIsConsole;  // standard input is a terminal
     bool outputIsConsole; // standard output is a terminal
     bool hasScreen;       // a screen model is kept (false when both streams are redirected)
-    int outputFd;         // standard output (1); tests point it elsewhere
+    OutputStream output;  // standard output (1) as written; tests point it elsewhere
     int streamColumn;     // column count of a redirected standard output
     Screen screen;
     ScreenView view; // shows the screen on a terminal; shows nothing without one

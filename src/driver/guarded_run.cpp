@@ -4,10 +4,12 @@
 
 #include "failure/run_error.hpp"
 #include "failure/stop.hpp"
+#include "platform/signals.hpp"
 
 int runGuarded(Console& console, const std::function<void(Console&)>& body) {
     try {
         body(console);
+        actOnNotedSignals(); // one that came after the last wait still ends the run by it
     } catch (const RunError& error) {
         stopWithRunError(console, error);
     } catch (const BreakKeyPressed&) {

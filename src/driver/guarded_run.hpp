@@ -8,5 +8,5 @@
 // Runs `body` on the console and ends the run: a RunError goes to the report, the break
 // key to the break stop, SIGTERM or SIGHUP to the end by that signal; memory exhausted and
 // anything nobody expected are reported too ("Out of memory", "Internal error"), with the
-// terminal handed back. Returns the exit code of a normal end.
+// terminal restored. Returns the exit code of a normal end.
 int runGuarded(Console& console, const std::function<void(Console&)>& body);

@@ -1,6 +1,7 @@
 #include "driver/label_run.hpp"
 
 #include "labels/label_file.hpp"
+#include "platform/signals.hpp"
 #include "userfile/user_file.hpp"
 #include "userfile/user_record.hpp"
 
@@ -28,6 +29,9 @@ std::int32_t runLabels(std::string_view userDirectory, std::string_view labelFil
         }
         writeLabel(labelFile, record, wantZipPlus4);
         labelWritten();
+        // After the dot, so that a run ended by a signal shows one for every label it
+        // handed to the label file.
+        actOnNotedSignals();
         ++recordNumber;
     }
 

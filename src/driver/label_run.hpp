@@ -9,6 +9,7 @@
 constexpr std::int32_t FIRST_USER_RECORD = 3;
 
 // Returns the number of labels written, after both files are closed. `labelWritten` is
-// called once after each label has been handed to the label file.
+// called once after each label has been handed to the label file; then the signals noted
+// meanwhile are acted on (a stop is taken, SIGTERM or SIGHUP thrown as TerminationSignal).
 std::int32_t runLabels(std::string_view userDirectory, std::string_view labelFileName,
                        bool wantZipPlus4, const std::function<void()>& labelWritten);

@@ -3,8 +3,6 @@
 #include <array>
 #include <utility>
 
-#include "failure/run_error.hpp"
-
 namespace {
 
 // Indexed by OpenFileKind: the user file is closed first, as a normal end does.
@@ -37,7 +35,7 @@ void closeEveryOpenFile() {
         entry = nullptr;
         try {
             close();
-        } catch (const RunError&) {
+        } catch (...) {
             // The first report stands; the rest is still closed.
         }
     }

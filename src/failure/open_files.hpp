@@ -10,6 +10,7 @@ void addOpenFile(OpenFileKind kind, std::function<void()> close);
 void removeOpenFile(OpenFileKind kind);
 bool isFileOpen(OpenFileKind kind);
 
-// Closes every listed file, user file first. A failure while closing is not reported
-// again (the first report stands) and the rest is still closed. The list is empty after.
+// Closes every listed file, user file first. A failure while closing, whatever is thrown,
+// is not reported again (the first report stands) and the rest is still closed. The list is empty
+// after.
 void closeEveryOpenFile();

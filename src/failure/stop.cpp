@@ -43,25 +43,39 @@ void waitForKey(Console& console) {
 }
 
 // std::exit rather than _exit: the run ends exactly as a normal end does (returning from
-// main), and the terminal has already been handed back by endConsole, not by a handler.
+// main), and the terminal has already been restored by endConsole, not by a handler.
 [[noreturn]] void endRun(Console& console) {
     closeEveryOpenFile();
     endConsole(console);
     std::exit(0);
 }
 
+// A report of its own when the stop itself failed before its text was shown.
+void showInternalError(Console& console) {
+    try {
+        lineEnd(console);
+        writeText(console, runErrorReport(RunError{INTERNAL_ERROR, ErrorPlace::unexpectedFailure}));
+        lineEnd(console);
+    } catch (...) {
+        // Nothing more can be shown; the files are still closed.
+    }
+}
+
 // Every stop: its text, the closing of the files, the key wait at the console, the end.
-// Only the first stop of a run shows anything; nothing raised inside it is reported.
+// Only the first stop of a run shows anything; nothing raised inside it is reported again,
+// and whatever is thrown inside it, the files are closed and the run ends.
 [[noreturn]] void stopAfter(Console& console, const std::function<void()>& showText) {
     if (stopBegun) {
         endRun(console);
     }
     stopBegun = true;
+    bool shown = false;
     try {
-        checkPendingSignals(); // a run that is to end by a signal shows no report
+        actOnNotedSignals(); // a run that is to end by a signal shows no report
         showText();
+        shown = true;
         closeEveryOpenFile();
-        checkPendingSignals(); // one that came while a close waited ends the run by itself
+        actOnNotedSignals(); // one that came while a close waited ends the run by itself
         if (operatorAtConsole(console)) {
             waitForKey(console);
         }
@@ -69,6 +83,10 @@ void waitForKey(Console& console) {
         endBySignal(console, signal.signalNumber);
     } catch (const RunError&) {
         // A keyboard that fails ends the wait; the first report stands.
+    } catch (...) {
+        if (!shown) {
+            showInternalError(console);
+        }
     }
     endRun(console);
 }

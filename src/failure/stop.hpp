@@ -13,5 +13,5 @@ std::string runErrorReport(const RunError& error);
 
 [[noreturn]] void stopWithRunError(Console& console, const RunError& error);
 [[noreturn]] void stopOnBreak(Console& console);
-// Closes the open files, hands the terminal back and ends by the signal's default action.
+// Closes the open files, restores the terminal and ends by the signal's default action.
 [[noreturn]] void endBySignal(Console& console, int signalNumber);

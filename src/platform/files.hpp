@@ -1,8 +1,8 @@
 #pragma once
 // The lowest file layer: thin calls onto the host that hand back the host's error number
 // (errno, 0 for success). The user file and the label file each turn it into their own
-// codes. Tests link a second implementation of this file to inject faults the host cannot
-// make.
+// codes. Below it, the single host calls ask host_faults first, so that tests can inject
+// faults the host cannot make.
 
 #include <cstddef>
 #include <cstdint>

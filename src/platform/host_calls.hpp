@@ -1,7 +1,7 @@
 #pragma once
 // The single calls onto the host under the file layer, each handing back the host's error
 // number. The file layer wraps them in its loops (short transfers, interruptions, waits);
-// the test build links a second implementation of this file that fails a chosen call.
+// each asks host_faults first, so that the test build can fail a chosen call.
 
 #include <cstddef>
 #include <cstdint>

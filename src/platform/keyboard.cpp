@@ -20,7 +20,7 @@ enum class Arrival { readable, timedOut };
 Arrival waitReadable(int fd, int timeoutMs) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (int left = timeoutMs;;) {
-        checkPendingSignals();
+        actOnNotedSignals();
         switch (waitUnlessSignalled(fd, POLLIN, left)) {
         case Readiness::ready:
             return Arrival::readable;
@@ -82,7 +82,22 @@ Key takeTerminalKey(Keyboard& keyboard, bool moreMayFollow) {
     DecodedKey decoded =
         decodeTerminalKey(keyboard.typedAhead, keyboard.eraseCharacter, moreMayFollow);
     keyboard.typedAhead.erase(0, decoded.length);
+    if (decoded.sequenceGoesOn) {
+        keyboard.typedAhead.erase(0, restOfCutSequence(keyboard.typedAhead).length);
+    }
     return decoded.key;
+}
+
+// The rest of a sequence longer than any key is dropped with it, through its final byte:
+// the whole is one ignored key, and none of it becomes typed characters.
+Key skipRestOfSequence(Keyboard& keyboard) {
+    for (;;) {
+        SequenceRest rest = restOfCutSequence(keyboard.typedAhead);
+        keyboard.typedAhead.erase(0, rest.length);
+        if (rest.ended || !receiveTerminalBytes(keyboard, escapeWaitMs())) {
+            return Key{KeyName::ignored, 0};
+        }
+    }
 }
 
 Key readTerminalKey(Keyboard& keyboard) {
@@ -92,7 +107,7 @@ Key readTerminalKey(Keyboard& keyboard) {
                 decodeTerminalKey(keyboard.typedAhead, keyboard.eraseCharacter, true);
             if (decoded.length > 0) {
                 keyboard.typedAhead.erase(0, decoded.length);
-                return decoded.key;
+                return decoded.sequenceGoesOn ? skipRestOfSequence(keyboard) : decoded.key;
             }
             // An escape sequence so far: its rest comes at once or not at all.
             if (!receiveTerminalBytes(keyboard, escapeWaitMs())) {

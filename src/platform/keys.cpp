@@ -239,7 +239,9 @@ DecodedKey controlSequence(std::string_view bytes, bool moreMayFollow, bool isCs
         ++position;
     }
     if (position >= MAX_SEQUENCE) {
-        return taken(named(KeyName::ignored), MAX_SEQUENCE);
+        DecodedKey cut = taken(named(KeyName::ignored), MAX_SEQUENCE);
+        cut.sequenceGoesOn = true;
+        return cut;
     }
     if (position == bytes.size()) {
         if (moreMayFollow) {
@@ -309,6 +311,18 @@ Key plainTerminalKey(unsigned char byte, unsigned char eraseCharacter) {
 }
 
 } // namespace
+
+SequenceRest restOfCutSequence(std::string_view bytes) {
+    std::size_t position = 0;
+    while (position < bytes.size() &&
+           (isParameterByte(bytes[position]) || isIntermediateByte(bytes[position]))) {
+        ++position;
+    }
+    if (position == bytes.size()) {
+        return {position, false};
+    }
+    return {isFinalByte(bytes[position]) ? position + 1 : position, true};
+}
 
 DecodedKey decodeTerminalKey(std::string_view bytes, unsigned char eraseCharacter,
                              bool moreMayFollow) {

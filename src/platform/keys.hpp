@@ -48,13 +48,22 @@ struct Key {
 
 struct DecodedKey {
     Key key;
-    std::size_t length; // bytes taken; 0 when more bytes are needed to decide
+    std::size_t length;          // bytes taken; 0 when more bytes are needed to decide
+    bool sequenceGoesOn = false; // a sequence longer than any key, cut: its rest follows
 };
 
 // Decodes the key at the start of `bytes` (not empty). `moreMayFollow` is false once the
 // short wait for the rest of an escape sequence is over: a lone Esc is then the Esc key.
 DecodedKey decodeTerminalKey(std::string_view bytes, unsigned char eraseCharacter,
                              bool moreMayFollow);
+
+// How many of `bytes` still belong to a sequence cut by decodeTerminalKey (through its
+// final byte), and whether it ended among them.
+struct SequenceRest {
+    std::size_t length;
+    bool ended;
+};
+SequenceRest restOfCutSequence(std::string_view bytes);
 
 // The key that one byte of redirected standard input stands for.
 Key keyOfInputByte(unsigned char byte);

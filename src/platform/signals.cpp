@@ -22,7 +22,12 @@ constexpr long NS_PER_S = 1'000'000'000;
 
 constexpr int TAKEN_SIGNALS[] = {SIGTERM, SIGHUP, SIGTSTP, SIGCONT};
 constexpr int IGNORED_SIGNALS[] = {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ};
-constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
+// Every other signal whose default action ends the process: the crashes, and those the
+// program has no use for. Each restores the terminal first, then ends the program as it
+// would have. (SIGKILL and SIGSTOP cannot be taken; SIGXFSZ is ignored above.)
+constexpr int FATAL_SIGNALS[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGABRT,  SIGILL,  SIGTRAP,
+                                 SIGSYS,  SIGXCPU, SIGUSR1, SIGUSR2,  SIGALRM, SIGVTALRM,
+                                 SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
 
 volatile std::sig_atomic_t terminationSignal = 0;
 volatile std::sig_atomic_t terminationTaken = 0; // thrown once; the run is ending
@@ -65,15 +70,15 @@ extern "C" void noteSignal(int signalNumber) {
     }
 }
 
-// The terminal is handed back with async-signal-safe calls only, then the signal's
-// default action ends the program when the handler returns.
-extern "C" void handBackAndCrash(int signalNumber) {
-    handTerminalBack();
+// The terminal is restored with async-signal-safe calls only, then the signal's default
+// action ends the program when the handler returns.
+extern "C" void restoreTerminalAndDie(int signalNumber) {
+    restoreTerminal();
     std::raise(signalNumber);
 }
 
-[[noreturn]] void handBackAndTerminate() {
-    handTerminalBack();
+[[noreturn]] void restoreTerminalAndAbort() {
+    restoreTerminal();
     std::signal(SIGABRT, SIG_DFL);
     std::abort();
 }
@@ -99,14 +104,20 @@ int handlerFlags(int signalNumber) {
     return signalNumber == SIGTERM || signalNumber == SIGHUP ? 0 : SA_RESTART;
 }
 
-// A stack of its own for the crash handlers: a stack that overflowed still hands the
-// terminal back.
+// A stack of its own for the fatal signals' handler: a stack that overflowed still
+// restores the terminal.
 void setCrashStack() {
     static char crashStack[64 * 1024];
     stack_t stack{};
     stack.ss_sp = crashStack;
     stack.ss_size = sizeof crashStack;
     sigaltstack(&stack, nullptr);
+}
+
+void installFatalHandler(int signalNumber) {
+    if (!callerIgnores(signalNumber)) {
+        setHandler(signalNumber, restoreTerminalAndDie, SA_RESETHAND | SA_ONSTACK);
+    }
 }
 
 // Stops as SIGTSTP's default action would: not at all in an orphaned process group.
@@ -140,18 +151,33 @@ Readiness waitAtomically(int fd, short events, int timeoutMs) {
     return errno == EINTR ? Readiness::interrupted : Readiness::ready;
 }
 
+// Which signals noted before a wait end it at once, to be acted on by its caller.
+enum class WakeOn { nothing, stops, anything };
+
+bool notedFor(WakeOn wake) {
+    bool stops = stopRequested != 0 || continued != 0;
+    switch (wake) {
+    case WakeOn::nothing:
+        return false;
+    case WakeOn::stops:
+        return stops;
+    case WakeOn::anything:
+        break;
+    }
+    return stops || terminationSignal != 0;
+}
+
 // The taken signals are held back from the check of what arrived (and of the ending's
 // deadline) until ppoll opens them atomically with the wait: one that comes in between
 // interrupts the wait at once instead of being missed.
-Readiness waitWithSignalsHeld(int fd, short events, int timeoutMs, bool wakeOnNoted) {
+Readiness waitWithSignalsHeld(int fd, short events, int timeoutMs, WakeOn wake) {
     if (!handlingInstalled) {
         return waitAtomically(fd, events, timeoutMs);
     }
     sigset_t outside;
     sigprocmask(SIG_BLOCK, &takenSignals, &outside);
-    bool noted = stopRequested != 0 || continued != 0 || terminationSignal != 0;
     Readiness readiness =
-        wakeOnNoted && noted ? Readiness::interrupted : waitAtomically(fd, events, timeoutMs);
+        notedFor(wake) ? Readiness::interrupted : waitAtomically(fd, events, timeoutMs);
     sigprocmask(SIG_SETMASK, &outside, nullptr);
     return readiness;
 }
@@ -177,22 +203,24 @@ void installSignalHandling() {
         }
     }
     setCrashStack();
-    for (int signalNumber : CRASH_SIGNALS) {
-        if (!callerIgnores(signalNumber)) {
-            setHandler(signalNumber, handBackAndCrash, SA_RESETHAND | SA_ONSTACK);
-        }
+    for (int signalNumber : FATAL_SIGNALS) {
+        installFatalHandler(signalNumber);
     }
-    std::set_terminate(handBackAndTerminate);
+    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
+        installFatalHandler(signalNumber);
+    }
+    std::set_terminate(restoreTerminalAndAbort);
     handlingInstalled = true;
 }
 
 Readiness waitForDescriptor(int fd, short events, int timeoutMs) {
-    return waitWithSignalsHeld(fd, events, timeoutMs, false);
+    return waitWithSignalsHeld(fd, events, timeoutMs, WakeOn::nothing);
 }
 
 bool waitUntilWritable(int fd) {
     for (;;) {
-        switch (waitForDescriptor(fd, POLLOUT, -1)) {
+        takeNotedStop();
+        switch (waitWithSignalsHeld(fd, POLLOUT, -1, WakeOn::stops)) {
         case Readiness::ready:
             return true;
         case Readiness::timedOut:
@@ -204,19 +232,13 @@ bool waitUntilWritable(int fd) {
 }
 
 Readiness waitUnlessSignalled(int fd, short events, int timeoutMs) {
-    return waitWithSignalsHeld(fd, events, timeoutMs, true);
+    return waitWithSignalsHeld(fd, events, timeoutMs, WakeOn::anything);
 }
 
-void checkPendingSignals() {
-    if (terminationSignal != 0) {
-        int signalNumber = terminationSignal;
-        terminationTaken = 1; // first: a second one now is not noted again
-        terminationSignal = 0;
-        throw TerminationSignal{signalNumber};
-    }
+void takeNotedStop() {
     if (stopRequested != 0) {
         stopRequested = 0;
-        handTerminalBack();
+        restoreTerminal();
         stopAsTheSystemWould();
         continued = 1;
     }
@@ -224,17 +246,33 @@ void checkPendingSignals() {
     // changed the terminal's settings meanwhile.
     if (continued != 0) {
         continued = 0;
-        takeTerminalAgain();
+        reclaimTerminal();
     }
+}
+
+int takeNotedTermination() {
+    int signalNumber = terminationSignal;
+    if (signalNumber != 0) {
+        terminationTaken = 1; // first: a second one now is not noted again
+        terminationSignal = 0;
+    }
+    return signalNumber;
+}
+
+void actOnNotedSignals() {
+    if (int signalNumber = takeNotedTermination()) {
+        throw TerminationSignal{signalNumber};
+    }
+    takeNotedStop();
 }
 
 // A sleep, not a poll: a signal cuts it short (EINTR) and is acted on; one that came just
 // before it waits at most the pause. So only the key wait itself is a wait for input.
 void pauseFor(int milliseconds) {
     timespec end = inNanoseconds(milliseconds * NS_PER_MS);
-    checkPendingSignals();
+    actOnNotedSignals();
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &end, nullptr) == EINTR) {
-        checkPendingSignals();
+        actOnNotedSignals();
     }
-    checkPendingSignals();
+    actOnNotedSignals();
 }

@@ -1,10 +1,23 @@
 #pragma once
-// The run's signals. SIGTERM, SIGHUP, SIGTSTP and SIGCONT are only noted by their
-// handlers and acted on at a safe point. The program waits only in a poll (ppoll), which
-// opens them atomically with the wait, so none is missed just before it. Signals the caller ignored
-// stay ignored; SIGINT and SIGQUIT are ignored for the whole run, SIGPIPE and SIGXFSZ so
-// that they show as failed writes. A crash (SIGSEGV, SIGBUS, SIGFPE, SIGABRT,
-// std::terminate) hands the terminal back before the program dies by it.
+// The run's signals, and their way through the program.
+//
+// - Noted: SIGTERM, SIGHUP, SIGTSTP and SIGCONT are only noted by their handlers.
+// - Acted on where the program waits: the waits (a key, room to write, the cursor report,
+//   a pause) hold the taken signals back from their check until ppoll opens them
+//   atomically with the wait, so none is missed just before it and an idle wait makes no
+//   call. A wait for room takes a stop there and then; the key wait and the pauses act on
+//   every noted signal (actOnNotedSignals), and so does the label loop after each label.
+//   Printing never acts on a signal.
+// - Stop: SIGTSTP restores the terminal and stops as the system would; SIGCONT takes the
+//   terminal again.
+// - End: a SIGTERM or SIGHUP taken is thrown once as TerminationSignal; the guarded entry
+//   hands it to the stop, which closes the files, restores the terminal and ends the
+//   program by that signal. Once one has come, no wait for room lasts past a short while.
+// - Fatal: every other signal whose default action ends the process (a crash, SIGUSR1,
+//   SIGALRM, ...) and std::terminate restore the terminal in the handler, then end the
+//   program as they would have.
+// Signals the caller ignored stay ignored; SIGINT and SIGQUIT are ignored for the whole
+// run, SIGPIPE and SIGXFSZ so that they show as failed writes.
 
 // Installs the dispositions above; part of the program's start.
 void installSignalHandling();
@@ -12,19 +25,24 @@ void installSignalHandling();
 enum class Readiness { ready, timedOut, interrupted };
 
 // Waits until `fd` is ready for `events` (POLLIN, POLLOUT), `timeoutMs` passed (-1: no
-// limit) or a signal came (interrupted). Once a SIGTERM or
-// SIGHUP has come, no wait lasts past the short while an ending run still gives a slow
-// reader: then it times out. For writes, which act on no signal themselves.
+// limit) or a signal came (interrupted). Once a SIGTERM or SIGHUP has come, no wait lasts
+// past the short while an ending run still gives a slow reader: then it times out.
 Readiness waitForDescriptor(int fd, short events, int timeoutMs);
-// Waits until `fd` takes bytes; false once an ending run has waited long enough.
+// Waits until `fd` takes bytes, taking a stop meanwhile; false once an ending run has
+// waited long enough.
 bool waitUntilWritable(int fd);
 // A wait interrupted at once by a signal noted and not yet acted on: for the waits
-// that act on signals (keys, the cursor report, pauses).
+// that act on signals (keys, pauses).
 Readiness waitUnlessSignalled(int fd, short events, int timeoutMs);
 
-// The safe point: a SIGTSTP hands the terminal back and stops as the system would, a
-// SIGCONT takes the terminal again, a SIGTERM or SIGHUP throws TerminationSignal (once).
-void checkPendingSignals();
+// A noted SIGTSTP restores the terminal and stops as the system would; a SIGCONT takes
+// the terminal again.
+void takeNotedStop();
+// The SIGTERM or SIGHUP noted and not yet taken, now taken (once); 0 when none.
+int takeNotedTermination();
+// The safe point of the waits and the label loop: a noted termination is thrown as
+// TerminationSignal, then a noted stop is taken.
+void actOnNotedSignals();
 
 // A pause in which signals are acted on as at a safe point, as they come.
 void pauseFor(int milliseconds);

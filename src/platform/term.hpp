@@ -1,6 +1,6 @@
 #pragma once
-// The VT/xterm control sequences the program writes, appended to an output buffer, and
-// the few questions it asks of a terminal (its size, where its cursor stands).
+// The VT/xterm control sequences the program writes and the code page 437 glyphs: text
+// only, no input or output (the writer sends them, the terminal queries ask).
 
 #include <array>
 #include <cstddef>
@@ -8,7 +8,7 @@
 #include <string_view>
 
 // One control sequence, or a few, built in a fixed buffer without allocating: the
-// terminal can be handed back from any moment with them, a signal handler included.
+// terminal can be restored from any moment with them, a signal handler included.
 struct ControlText {
     std::array<char, 128> bytes;
     std::size_t length;
@@ -45,9 +45,9 @@ ControlText cursorShape(int shape);
 void appendGlyph(std::string& out, unsigned char character, bool utf8);
 
 // What the screen terminal shows of the program's own state, kept up to date by the
-// console after each operation, so that the terminal can be handed back from it alone.
+// console after each operation, so that the terminal can be restored from it alone.
 struct TerminalState {
-    int fd;             // the screen terminal; -1 when there is nothing to hand back
+    int fd;             // the screen terminal; -1 when there is nothing to restore
     int cursorRow;      // where the program's cursor stands
     int cursorColumn;   // 1 to W
     int scrollBottom;   // the last row of the scroll region; 0 when none is set
@@ -63,33 +63,3 @@ ControlText leavingText(const TerminalState& state);
 // The scroll region, the cursor (where, its shape, whether shown) and the colours as the
 // program had them.
 ControlText returningText(const TerminalState& state);
-
-// The character set of the user's locale is UTF-8. The program's own locale is left as it
-// was.
-bool localeUsesUtf8();
-
-// Writes all of `bytes` to a descriptor the program opened without blocking, waiting
-// (signals taken) while it takes nothing. False when a write failed, or when an ending run
-// gave up on an output nobody reads.
-bool writeAll(int fd, std::string_view bytes);
-// The same for a descriptor shared with the caller, which may block (standard output):
-// each piece waits until the descriptor has room, then goes in one write.
-bool writeShared(int fd, std::string_view bytes);
-// What the terminal takes within a short while, with async-signal-safe calls only.
-void writeSoon(int fd, std::string_view bytes);
-
-struct TerminalSize {
-    int width;
-    int height;
-};
-// The size of the terminal on `fd`; 80 by 25 when it has none or reports zero.
-TerminalSize terminalSize(int fd);
-
-struct CursorPosition {
-    int row;    // 1-based; 0 when the terminal did not answer
-    int column; // 1-based; 0 when the terminal did not answer
-};
-// Asks the terminal on `outFd` where its cursor is and waits about 200 ms for the answer
-// on `inFd` (in raw mode). Other bytes that arrive meanwhile are appended to `typedAhead`
-// in order.
-CursorPosition askCursorPosition(int outFd, int inFd, std::string& typedAhead);

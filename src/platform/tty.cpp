@@ -1,22 +1,38 @@
 #include "platform/tty.hpp"
 
+#include <atomic>
 #include <cerrno>
+#include <ctime>
+#include <string_view>
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform/term.hpp"
-
 namespace {
 
-// The keyboard terminal as it was found, while the program holds it in raw mode.
+// How long a restore waits for a terminal that takes nothing.
+constexpr long HASTY_WAIT_MS = 400;
+constexpr long MS_PER_S = 1000;
+constexpr long NS_PER_MS = 1'000'000;
+
+// The keyboard terminal as it was found, while the program holds it in raw mode: the
+// settings are written before the descriptor that publishes them.
 struct HeldTerminal {
-    int fd = -1;
     termios found{};
+    std::atomic<int> fd{-1};
 };
 HeldTerminal held;
 
-TerminalState screenState = NO_TERMINAL;
+// The screen state in two slots: the main flow writes the one not published, then
+// publishes it.
+struct PublishedScreen {
+    TerminalState slots[2]{NO_TERMINAL, NO_TERMINAL};
+    std::atomic<int> current{0};
+};
+PublishedScreen screen;
+
+static_assert(std::atomic<int>::is_always_lock_free, "read from signal handlers");
 
 bool setSettings(int fd, const termios& settings) {
     while (tcsetattr(fd, TCSANOW, &settings) != 0) {
@@ -40,6 +56,38 @@ termios rawSettings(const termios& found) {
     return raw;
 }
 
+long millisecondsNow() {
+    timespec time{};
+    clock_gettime(CLOCK_MONOTONIC, &time);
+    return time.tv_sec * MS_PER_S + time.tv_nsec / NS_PER_MS;
+}
+
+// What the terminal takes within a short while, with async-signal-safe calls only.
+void writeSoon(int fd, std::string_view bytes) {
+    long start = millisecondsNow();
+    for (long waited = 0; !bytes.empty() && waited < HASTY_WAIT_MS;
+         waited = millisecondsNow() - start) {
+        pollfd output{fd, POLLOUT, 0};
+        int ready = poll(&output, 1, static_cast<int>(HASTY_WAIT_MS - waited));
+        if (ready == 0 || (ready < 0 && errno != EINTR)) {
+            return;
+        }
+        if (ready < 0) {
+            continue;
+        }
+        ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        } else if (written == 0 || (errno != EINTR && errno != EAGAIN)) {
+            return;
+        }
+    }
+}
+
+const TerminalState& publishedScreen() {
+    return screen.slots[screen.current.load(std::memory_order_acquire)];
+}
+
 } // namespace
 
 bool enterRawMode(int fd) {
@@ -47,20 +95,21 @@ bool enterRawMode(int fd) {
     if (tcgetattr(fd, &found) != 0 || !setSettings(fd, rawSettings(found))) {
         return false;
     }
-    held = HeldTerminal{fd, found};
+    held.found = found;
+    held.fd.store(fd, std::memory_order_release);
     return true;
 }
 
 void leaveRawMode() {
-    if (held.fd >= 0) {
-        setSettings(held.fd, held.found);
-        held = HeldTerminal{};
+    int fd = held.fd.exchange(-1, std::memory_order_acq_rel);
+    if (fd >= 0) {
+        setSettings(fd, held.found);
     }
 }
 
 unsigned char terminalEraseCharacter(int fd) {
     termios settings{};
-    if (held.fd == fd) {
+    if (held.fd.load(std::memory_order_acquire) == fd) {
         settings = held.found;
     } else if (tcgetattr(fd, &settings) != 0) {
         return DEFAULT_ERASE;
@@ -69,24 +118,30 @@ unsigned char terminalEraseCharacter(int fd) {
     return erase == 0 || erase == _POSIX_VDISABLE ? DEFAULT_ERASE : erase;
 }
 
-void noteTerminalState(const TerminalState& state) {
-    screenState = state;
+void publishTerminalState(const TerminalState& state) {
+    int next = 1 - screen.current.load(std::memory_order_relaxed);
+    screen.slots[next] = state;
+    screen.current.store(next, std::memory_order_release);
 }
 
-void handTerminalBack() {
-    if (screenState.fd >= 0) {
-        writeSoon(screenState.fd, controlBytes(leavingText(screenState)));
+void restoreTerminal() {
+    const TerminalState& state = publishedScreen();
+    if (state.fd >= 0) {
+        writeSoon(state.fd, controlBytes(leavingText(state)));
     }
-    if (held.fd >= 0) {
-        setSettings(held.fd, held.found);
+    int fd = held.fd.load(std::memory_order_acquire);
+    if (fd >= 0) {
+        setSettings(fd, held.found);
     }
 }
 
-void takeTerminalAgain() {
-    if (held.fd >= 0) {
-        setSettings(held.fd, rawSettings(held.found));
+void reclaimTerminal() {
+    int fd = held.fd.load(std::memory_order_acquire);
+    if (fd >= 0) {
+        setSettings(fd, rawSettings(held.found));
     }
-    if (screenState.fd >= 0) {
-        writeSoon(screenState.fd, controlBytes(returningText(screenState)));
+    const TerminalState& state = publishedScreen();
+    if (state.fd >= 0) {
+        writeSoon(state.fd, controlBytes(returningText(state)));
     }
 }

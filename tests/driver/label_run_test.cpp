@@ -7,12 +7,18 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+
 #include <unistd.h>
 
+#include "console/console.hpp"
 #include "driver/label_run.hpp"
 #include "failure/open_files.hpp"
+#include "failure/run_error.hpp"
+#include "platform/signals.hpp"
 #include "support/dos_form.hpp"
 #include "support/file_bytes.hpp"
+#include "support/forked_child.hpp"
 #include "support/named_case.hpp"
 #include "support/run_error_of.hpp"
 #include "support/run_program.hpp"
@@ -311,5 +317,41 @@ INSTANTIATE_TEST_SUITE_P(
                      3 * 512 + 10},
         InjectedCase{"MediumTypeAtTheClose", "close:2:EMEDIUMTYPE", "Disk-media error", 30 * 55}),
     CaseName());
+
+} // namespace
+
+namespace {
+
+// A SIGTERM that came while the dots were printed: printing goes on without acting on it;
+// the label loop ends the run by it after the first dot, with that label in the file once
+// the stop closed it.
+TEST(LabelRunSignals, ATerminationIsActedOnAfterTheDotNotWhilePrinting) {
+    TempDir dir;
+    writeFileBytes(dir / "USERS.DAT", usersDat({LEE, ANN, BOB, NO_USER}));
+    std::string outcome = runInChild([&] {
+        installSignalHandling();
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) {
+            return std::string("no pipe");
+        }
+        Console console = makeTestConsole(80, 25, false, pipeEnds[1], pipeEnds[0]);
+        int dots = 0;
+        try {
+            runLabels(dir.path, dir / "labels.txt", true, [&] {
+                raise(SIGTERM);
+                printText(console, ".");
+                printLine(console, "printing acts on no signal");
+                ++dots;
+            });
+        } catch (const TerminationSignal& signal) {
+            closeEveryOpenFile(); // as the stop does
+            return "ended by " + std::to_string(signal.signalNumber) + " after " +
+                   std::to_string(dots) + " dot(s)";
+        }
+        return std::string("not ended");
+    });
+    EXPECT_EQ(outcome, "ended by " + std::to_string(SIGTERM) + " after 1 dot(s)");
+    EXPECT_EQ(readFileBytes(dir / "labels.txt"), expectedLabel(LEE, true));
+}
 
 } // namespace

@@ -65,7 +65,7 @@ ToolWords readWords(int argc, char** argv) {
 
 std::string fdsPath;
 
-// Runs at the very end, after the stop has closed the files and handed the terminal back.
+// Runs at the very end, after the stop has closed the files and restored the terminal.
 void writeOpenDescriptors() {
     std::ostringstream out;
     DIR* folder = opendir("/proc/self/fd");
@@ -130,7 +130,7 @@ void runLabelAction(Console& console, const ToolWords& words) {
         }
         if (labels == termAfter) {
             std::raise(SIGTERM);
-            checkPendingSignals();
+            actOnNotedSignals();
         }
     });
     lineEnd(console);

@@ -124,6 +124,21 @@ TEST_F(PseudoTerminal, SequenceCutShortIsOneIgnoredKey) {
     EXPECT_EQ(readKey(board).character, '5');
 }
 
+// Longer than any key the decoder knows: skipped through its final byte, also when its
+// tail comes in a read of its own, and the key after it is a key again.
+TEST_F(PseudoTerminal, SequenceLongerThanAnyKeyIsOneIgnoredKeyThroughItsFinalByte) {
+    Keyboard board = keyboard();
+    type("\x1b[" + std::string(100, '1') + ";5~x");
+    EXPECT_EQ(readKey(board).name, KeyName::ignored);
+    EXPECT_EQ(readKey(board).character, 'x');
+
+    type("\x1b[" + std::string(40, '2'));
+    std::thread tail = typeLater(std::string(40, '3') + "Hy");
+    EXPECT_EQ(readKey(board).name, KeyName::ignored);
+    tail.join();
+    EXPECT_EQ(readKey(board).character, 'y');
+}
+
 TEST_F(PseudoTerminal, UnknownSequencesGiveNoCharacters) {
     Keyboard board = keyboard();
     type("\x1b[200~\x1b[24;80R\x1bOzq");

@@ -1,5 +1,5 @@
 // Signals from other processes while the whole program runs: SIGTERM and SIGHUP end it by
-// that signal with the terminal handed back and every label so far in the label file;
+// that signal with the terminal restored and every label so far in the label file;
 // SIGINT, SIGQUIT and a stop with SIGTSTP and SIGCONT never end the label run; a standard
 // output whose reader went away loses nothing. On a real terminal (tmux) and with
 // redirected streams (a FIFO kept open, a pipe read at the test's pace).
@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -16,6 +17,8 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -31,6 +34,7 @@
 #include "support/tmux.hpp"
 #include "support/transcript.hpp"
 #include "support/users_dat.hpp"
+#include "userfile/user_record.hpp"
 
 namespace {
 
@@ -53,29 +57,53 @@ std::string dotsThenSummary(long labels) {
 // Starts a command as a foreground job of a shell with job control: SIGTSTP stops it.
 const std::string OWN_GROUP_TOOL = std::string(TAGSMITH_TEST_BINARY_DIR) + "/own_group_tool";
 
-// Runs long enough to act on while the dots come: about half a second per 100,000 users
-// with redirected output, a little longer on a terminal.
+// A run on a terminal runs long enough to act on while the dots come: about a second per
+// 100,000 users. A redirected run is kept busy by its output instead: a pipe of one page
+// that the test reads at its own pace.
 constexpr long MANY_USERS = 200000;
-constexpr long SOME_USERS = 50000;
+constexpr long FEW_USERS = 20000;
 
-// A USERS.DAT of `count` users, made once for every test here that asks for it (they only
-// read it); the DOS name of its folder.
-struct SharedUsers {
-    TempDir folder;
-    std::string directory;
-    explicit SharedUsers(long count) : directory(dosFormOf(folder.path)) {
-        writeManyUsers(folder / "USERS.DAT", LEE, count);
+// The USERS.DAT of MANY_USERS users that the terminal tests only read: made once for the
+// whole test run (ctest makes it first, see SharedUserFile), or here when it is missing.
+struct ManyUsers {
+    std::string folder = std::string(TAGSMITH_TEST_BINARY_DIR) + "/many_users";
+    std::string directory = dosFormOf(folder);
+    ManyUsers() {
+        std::string path = folder + "/USERS.DAT";
+        struct stat status {};
+        auto wanted = static_cast<off_t>((MANY_USERS + 2) * USER_RECORD_LENGTH);
+        if (stat(path.c_str(), &status) == 0 && status.st_size == wanted) {
+            return;
+        }
+        mkdir(folder.c_str(), 0755);
+        // Made beside it and renamed, so that a test running at the same time never reads
+        // half of it.
+        std::string making = path + "." + std::to_string(getpid());
+        writeManyUsers(making, LEE, MANY_USERS);
+        rename(making.c_str(), path.c_str());
     }
 };
 
 const std::string& manyUsers() {
-    static const SharedUsers users(MANY_USERS);
+    static const ManyUsers users;
     return users.directory;
 }
 
-const std::string& someUsers() {
-    static const SharedUsers users(SOME_USERS);
+// A USERS.DAT of FEW_USERS users, made once for the tests of this process; the DOS name
+// of its folder.
+struct FewUsers {
+    TempDir folder;
+    std::string directory = dosFormOf(folder.path);
+    FewUsers() { writeManyUsers(folder / "USERS.DAT", LEE, FEW_USERS); }
+};
+
+const std::string& fewUsers() {
+    static const FewUsers users;
     return users.directory;
+}
+
+TEST(SharedUserFile, IsMadeOnce) {
+    EXPECT_FALSE(manyUsers().empty());
 }
 
 struct SignalCase {
@@ -86,19 +114,22 @@ struct SignalCase {
 const SignalCase SIGTERM_CASE{"SIGTERM", SIGTERM};
 const SignalCase SIGHUP_CASE{"SIGHUP", SIGHUP};
 
-// The label file after a run that a signal ended: whole labels only, those of the dots.
-void expectWholeLabels(const std::string& path, long dotsShown) {
+// The label file after a run of `users` that a signal ended: whole labels only, those of
+// the dots.
+void expectWholeLabels(const std::string& path, long dotsShown, long users) {
     ASSERT_TRUE(fileExists(path)) << "no label file";
     std::string kept = readFileBytes(path);
     EXPECT_EQ(kept.size() % LABEL_SIZE, 0u) << "a label cut off: " << kept.size() << " bytes";
     long labels = static_cast<long>(kept.size() / LABEL_SIZE);
     EXPECT_EQ(kept, repeatedLabels(LEE, CUT_ZIP, labels)) << "not the labels";
     EXPECT_GT(labels, 0);
-    EXPECT_LT(labels, MANY_USERS) << "the run was not stopped";
+    EXPECT_LT(labels, users) << "the run was not stopped";
     if (dotsShown >= 0) {
         EXPECT_EQ(labels, dotsShown) << "labels in the file against dots shown";
     }
 }
+
+const int PAGE = static_cast<int>(sysconf(_SC_PAGESIZE));
 
 int openForTest(const std::string& path, int flags) {
     return open(path.c_str(), flags | O_CLOEXEC, 0644);
@@ -129,12 +160,13 @@ struct RedirectedSignals : testing::Test {
         }
     }
 
-    // Answers from a file; the output into a pipe whose reading end is returned.
+    // Answers from a file; the output into a pipe of one page, whose reading end is
+    // returned: the run goes only as fast as the test reads.
     int startLabelRun(const std::string& userDirectory) {
         writeFileBytes(folder / "answers", answers(userDirectory, "labels.txt", "n"));
         options.inputFd = openForTest(folder / "answers", O_RDONLY);
         int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0) {
+        if (pipe2(ends, O_CLOEXEC) != 0 || fcntl(ends[0], F_SETPIPE_SZ, PAGE) != PAGE) {
             return -1;
         }
         options.outputFd = ends[1];
@@ -180,11 +212,10 @@ class SignalDuringTheDots : public RedirectedSignals,
                             public testing::WithParamInterface<SignalCase> {};
 
 TEST_P(SignalDuringTheDots, EndsByTheSignalWithTheLabelsOfTheDots) {
-    const std::string& users = manyUsers();
+    const std::string& users = fewUsers();
     int output = startLabelRun(users);
     ASSERT_GE(output, 0);
-    PipeReader reader(output);
-    reader.readSlowly(true);
+    PipeReader reader(output, true);
     const std::string dialogue = dialogueUpToRun(users, "labels.txt", "n");
     bool dotsCame = reader.waitForBytes(dialogue.size() + 2000, 20s);
 
@@ -198,26 +229,29 @@ TEST_P(SignalDuringTheDots, EndsByTheSignalWithTheLabelsOfTheDots) {
     EXPECT_EQ(end.signalNumber, GetParam().signalNumber) << "exit code " << end.exitCode;
     long dotsShown = transcript::dotsShown(shown);
     EXPECT_EQ(shown, dialogue + dots(dotsShown)) << "more than the dots after the dialogue";
-    expectWholeLabels(folder / "labels.txt", dotsShown);
+    expectWholeLabels(folder / "labels.txt", dotsShown, FEW_USERS);
 }
 
 INSTANTIATE_TEST_SUITE_P(Redirected, SignalDuringTheDots,
                          testing::Values(SIGTERM_CASE, SIGHUP_CASE), CaseName());
 
-// Nobody reads the output: the program waits in the write of a dot when the signal comes.
+// Nobody reads the output, a pipe of one page: the program fills it whole, then waits in
+// the write of a dot when the signal comes, with labels in the label file to close.
 TEST_F(RedirectedSignals, TerminationWhileTheOutputIsStuckStillEndsTheRun) {
-    int output = startLabelRun(manyUsers());
+    int output = startLabelRun(fewUsers());
     ASSERT_GE(output, 0);
-    // Full as far as a writer that waits for room fills it: only a part of the last page
-    // may be left.
-    int full = fcntl(output, F_GETPIPE_SZ) - static_cast<int>(sysconf(_SC_PAGESIZE));
     int waiting = 0;
-    eventually([&] { return ioctl(output, FIONREAD, &waiting) == 0 && waiting > full; }, 20s);
-    ASSERT_GT(waiting, full) << "the output never filled the pipe";
+    eventually([&] { return ioctl(output, FIONREAD, &waiting) == 0 && waiting == PAGE; }, 20s);
+    ASSERT_EQ(waiting, PAGE) << "the output was not filled as far as it has room";
     ASSERT_TRUE(waitUntilWaitingToWrite(program)) << "not waiting to write a dot";
 
+    auto signalled = std::chrono::steady_clock::now();
     kill(program, SIGTERM);
     ProgramEnd end = waitForEnd(program, 3s, false);
+    RecordProperty("milliseconds_to_end",
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now() - signalled)
+                                        .count()));
     // Whatever happened, the output is read now, so that a late end still shows.
     PipeReader reader(output);
     ProgramEnd lateEnd = end.ended ? end : waitForEnd(program, 20s);
@@ -233,9 +267,64 @@ TEST_F(RedirectedSignals, TerminationWhileTheOutputIsStuckStillEndsTheRun) {
     EXPECT_EQ(kept.size() % LABEL_SIZE, 0u) << "a label cut off";
     long labels = static_cast<long>(kept.size() / LABEL_SIZE);
     EXPECT_EQ(kept, repeatedLabels(LEE, CUT_ZIP, labels));
+    EXPECT_GT(labels, 0);
     EXPECT_GE(labels, dotsShown);
     EXPECT_LE(labels, dotsShown + 1);
 }
+
+// A stop while a write waits for room, on standard output or on the label file: the
+// program stops, and after SIGCONT the run completes with nothing lost.
+struct StuckWriteCase {
+    std::string name;
+    bool labelFileStuck; // else standard output
+};
+
+class StopWhileAWriteWaits : public RedirectedSignals,
+                             public testing::WithParamInterface<StuckWriteCase> {};
+
+TEST_P(StopWhileAWriteWaits, StopsAndCompletesAfterContinue) {
+    options.ownSession = false; // a group that SIGTSTP stops
+    int stalledLabels = -1;
+    if (GetParam().labelFileStuck) {
+        ASSERT_EQ(mkfifo((folder / "labels.txt").c_str(), 0600), 0);
+        stalledLabels = openForTest(folder / "labels.txt", O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(stalledLabels, 0);
+        ASSERT_EQ(fcntl(stalledLabels, F_SETPIPE_SZ, PAGE), PAGE);
+    }
+    int output = startLabelRun(fewUsers());
+    ASSERT_GE(output, 0);
+    std::optional<PipeReader> shownReader;
+    if (GetParam().labelFileStuck) {
+        shownReader.emplace(output);
+    }
+    bool waiting = waitUntilWaitingToWrite(program);
+
+    kill(program, SIGTSTP);
+    bool stopped = waitUntilStopped(program, 10s);
+    kill(program, SIGCONT);
+    if (!shownReader) {
+        shownReader.emplace(output);
+    }
+    std::optional<PipeReader> labelReader;
+    if (stalledLabels >= 0) {
+        labelReader.emplace(stalledLabels);
+    }
+    ProgramEnd end = waitForEnd(program, 60s);
+    std::string shown = shownReader->finish();
+
+    ASSERT_TRUE(waiting) << "the run never waited for room";
+    EXPECT_TRUE(stopped) << "SIGTSTP did not stop a run waiting for room";
+    ASSERT_TRUE(end.ended) << "still running";
+    EXPECT_EQ(end.exitCode, 0) << "ended by signal " << end.signalNumber;
+    EXPECT_EQ(shown, dialogueUpToRun(fewUsers(), "labels.txt", "n") + dotsThenSummary(FEW_USERS));
+    std::string labels = labelReader ? labelReader->finish() : readFileBytes(folder / "labels.txt");
+    EXPECT_EQ(labels, repeatedLabels(LEE, CUT_ZIP, FEW_USERS));
+}
+
+INSTANTIATE_TEST_SUITE_P(Redirected, StopWhileAWriteWaits,
+                         testing::Values(StuckWriteCase{"standard_output", false},
+                                         StuckWriteCase{"label_file", true}),
+                         CaseName());
 
 struct HarmlessCase {
     std::string name;
@@ -248,12 +337,11 @@ class HarmlessSignal : public RedirectedSignals,
                        public testing::WithParamInterface<HarmlessCase> {};
 
 TEST_P(HarmlessSignal, LabelRunCompletesWithTheFullCount) {
-    const std::string& users = manyUsers();
+    const std::string& users = fewUsers();
     options.ownSession = GetParam().ownSession;
     int output = startLabelRun(users);
     ASSERT_GE(output, 0);
-    PipeReader reader(output);
-    reader.readSlowly(true);
+    PipeReader reader(output, true);
     const std::string dialogue = dialogueUpToRun(users, "labels.txt", "n");
     bool dotsCame = reader.waitForBytes(dialogue.size() + 1000, 20s);
 
@@ -272,8 +360,8 @@ TEST_P(HarmlessSignal, LabelRunCompletesWithTheFullCount) {
     EXPECT_EQ(stopped, GetParam().stops) << "SIGTSTP did not stop the program";
     ASSERT_TRUE(end.ended) << "still running";
     EXPECT_EQ(end.exitCode, 0) << "ended by signal " << end.signalNumber;
-    EXPECT_EQ(shown, dialogue + dotsThenSummary(MANY_USERS));
-    EXPECT_EQ(readFileBytes(folder / "labels.txt"), repeatedLabels(LEE, CUT_ZIP, MANY_USERS));
+    EXPECT_EQ(shown, dialogue + dotsThenSummary(FEW_USERS));
+    EXPECT_EQ(readFileBytes(folder / "labels.txt"), repeatedLabels(LEE, CUT_ZIP, FEW_USERS));
 }
 
 INSTANTIATE_TEST_SUITE_P(Redirected, HarmlessSignal,
@@ -285,12 +373,11 @@ INSTANTIATE_TEST_SUITE_P(Redirected, HarmlessSignal,
                          CaseName());
 
 TEST_F(RedirectedSignals, OutputWhoseReaderWentAwayLosesNoLabel) {
-    int output = startLabelRun(manyUsers());
+    int output = startLabelRun(fewUsers());
     ASSERT_GE(output, 0);
-    PipeReader reader(output);
-    reader.readSlowly(true);
+    PipeReader reader(output, true);
     bool dotsCame =
-        reader.waitForBytes(dialogueUpToRun(manyUsers(), "labels.txt", "n").size() + 100, 20s);
+        reader.waitForBytes(dialogueUpToRun(fewUsers(), "labels.txt", "n").size() + 100, 20s);
 
     reader.closeEarly(); // every later write of the program meets a broken pipe
     ProgramEnd end = waitForEnd(program, 60s);
@@ -298,11 +385,11 @@ TEST_F(RedirectedSignals, OutputWhoseReaderWentAwayLosesNoLabel) {
     ASSERT_TRUE(dotsCame) << "no dots came";
     ASSERT_TRUE(end.ended) << "still running";
     EXPECT_EQ(end.exitCode, 0) << "ended by signal " << end.signalNumber;
-    EXPECT_EQ(readFileBytes(folder / "labels.txt"), repeatedLabels(LEE, CUT_ZIP, MANY_USERS));
+    EXPECT_EQ(readFileBytes(folder / "labels.txt"), repeatedLabels(LEE, CUT_ZIP, FEW_USERS));
 }
 
 TEST_F(RedirectedSignals, OutputGoneBeforeTheStartLosesNoLabel) {
-    writeFileBytes(folder / "answers", answers(someUsers(), "labels.txt", "n"));
+    writeFileBytes(folder / "answers", answers(fewUsers(), "labels.txt", "n"));
     options.inputFd = openForTest(folder / "answers", O_RDONLY);
     int ends[2];
     ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
@@ -314,7 +401,7 @@ TEST_F(RedirectedSignals, OutputGoneBeforeTheStartLosesNoLabel) {
 
     ASSERT_TRUE(end.ended) << "still running";
     EXPECT_EQ(end.exitCode, 0) << "ended by signal " << end.signalNumber;
-    EXPECT_EQ(readFileBytes(folder / "labels.txt"), repeatedLabels(LEE, CUT_ZIP, SOME_USERS));
+    EXPECT_EQ(readFileBytes(folder / "labels.txt"), repeatedLabels(LEE, CUT_ZIP, FEW_USERS));
 }
 
 // ---- A real terminal ----
@@ -372,7 +459,7 @@ struct TerminalSignals : testing::Test {
 class TerminalSignalAtAPrompt : public TerminalSignals,
                                 public testing::WithParamInterface<SignalCase> {};
 
-TEST_P(TerminalSignalAtAPrompt, HandsTheTerminalBackAndEndsByTheSignal) {
+TEST_P(TerminalSignalAtAPrompt, RestoresTheTerminalAndEndsByTheSignal) {
     TmuxSession session(command(), 80, 25);
     ASSERT_TRUE(waitForText(session, "Path to USERS.DAT"));
     sendText(session, "dat");
@@ -394,7 +481,7 @@ INSTANTIATE_TEST_SUITE_P(Terminal, TerminalSignalAtAPrompt,
 class TerminalSignalDuringTheDots : public TerminalSignals,
                                     public testing::WithParamInterface<SignalCase> {};
 
-TEST_P(TerminalSignalDuringTheDots, HandsTheTerminalBackWithWholeLabels) {
+TEST_P(TerminalSignalDuringTheDots, RestoresTheTerminalWithWholeLabels) {
     TmuxSession session(command(), 80, 25);
     ASSERT_TRUE(waitForText(session, "Path to USERS.DAT"));
     answerAll(session, manyUsers());
@@ -407,7 +494,7 @@ TEST_P(TerminalSignalDuringTheDots, HandsTheTerminalBackWithWholeLabels) {
     ASSERT_TRUE(waitForExit(session, 20s));
     EXPECT_EQ(exitStatus(session), 128 + GetParam().signalNumber);
     expectTerminalRestored(session);
-    expectWholeLabels(folder / "labels.txt", -1);
+    expectWholeLabels(folder / "labels.txt", -1, MANY_USERS);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, TerminalSignalDuringTheDots,
@@ -443,7 +530,7 @@ TEST_F(TerminalSignals, InterruptQuitAndAStopNeverEndTheLabelRun) {
 
 TEST_F(RedirectedSignals, AFifoWithNoReaderAsLabelFileIsRefusedAtOnce) {
     ASSERT_EQ(mkfifo((folder / "labels.txt").c_str(), 0600), 0);
-    writeFileBytes(folder / "answers", answers(someUsers(), "labels.txt", "n"));
+    writeFileBytes(folder / "answers", answers(fewUsers(), "labels.txt", "n"));
     options.inputFd = openForTest(folder / "answers", O_RDONLY);
     options.outputFd = openForTest(folder / "output", O_WRONLY | O_CREAT | O_TRUNC);
     program = spawnProgram(TAGSMITH_BINARY, options);
@@ -461,7 +548,7 @@ TEST_F(RedirectedSignals, TerminationWhileTheLabelFileReaderStoppedReadingEndsTh
     // A reader that never reads: the label file's writes soon wait for room.
     int stalledReader = openForTest(folder / "labels.txt", O_RDONLY | O_NONBLOCK);
     ASSERT_GE(stalledReader, 0);
-    int output = startLabelRun(manyUsers());
+    int output = startLabelRun(fewUsers());
     ASSERT_GE(output, 0);
     PipeReader reader(output);
     int waiting = 0;
@@ -519,7 +606,7 @@ TEST_F(RedirectedSignals, TerminationWhileTheStopClosesAStuckLabelFileEndsTheRun
 }
 
 TEST_F(RedirectedSignals, ANonBlockingOutputWithALateReaderLosesNothing) {
-    int output = startLabelRun(manyUsers());
+    int output = startLabelRun(fewUsers());
     ASSERT_GE(output, 0);
     // The parent's choice, shared with the program: writes that would block fail at once.
     // The reader starts only once the pipe is full.
@@ -538,7 +625,7 @@ TEST_F(RedirectedSignals, ANonBlockingOutputWithALateReaderLosesNothing) {
 
     ASSERT_TRUE(end.ended) << "still running";
     EXPECT_EQ(end.exitCode, 0);
-    EXPECT_EQ(shown, dialogueUpToRun(manyUsers(), "labels.txt", "n") + dotsThenSummary(MANY_USERS));
+    EXPECT_EQ(shown, dialogueUpToRun(fewUsers(), "labels.txt", "n") + dotsThenSummary(FEW_USERS));
 }
 
 struct IgnoredCase {
@@ -558,11 +645,10 @@ TEST_P(SignalIgnoredByTheCaller, StaysIgnoredAndTheRunCompletes) {
     // As nohup leaves SIGHUP: ignored before the program starts.
     options.prefix = {"sh", "-c", "trap '' " + GetParam().ignoredByTheCaller + "; exec \"$0\""};
     options.ownSession = false;
-    int output = startLabelRun(manyUsers());
+    int output = startLabelRun(fewUsers());
     ASSERT_GE(output, 0);
-    PipeReader reader(output);
-    reader.readSlowly(true);
-    const std::string dialogue = dialogueUpToRun(manyUsers(), "labels.txt", "n");
+    PipeReader reader(output, true);
+    const std::string dialogue = dialogueUpToRun(fewUsers(), "labels.txt", "n");
     bool dotsCame = reader.waitForBytes(dialogue.size() + 1000, 20s);
 
     kill(program, GetParam().signalNumber);
@@ -573,7 +659,7 @@ TEST_P(SignalIgnoredByTheCaller, StaysIgnoredAndTheRunCompletes) {
     ASSERT_TRUE(dotsCame) << "no dots came";
     ASSERT_TRUE(end.ended) << "still running (stopped?)";
     EXPECT_EQ(end.exitCode, 0) << "ended by signal " << end.signalNumber;
-    EXPECT_EQ(shown, dialogue + dotsThenSummary(MANY_USERS));
+    EXPECT_EQ(shown, dialogue + dotsThenSummary(FEW_USERS));
 }
 
 INSTANTIATE_TEST_SUITE_P(Redirected, SignalIgnoredByTheCaller,
@@ -599,11 +685,11 @@ void PrintTo(const CrashCase& row, std::ostream* out) {
 
 class CrashOnTheTerminal : public TerminalSignals, public testing::WithParamInterface<CrashCase> {};
 
-TEST_P(CrashOnTheTerminal, HandsTheTerminalBack) {
+TEST_P(CrashOnTheTerminal, RestoresTheTerminal) {
     TmuxSession session(command(TAGSMITH_FAULT_BINARY), 80, 25,
                         {"TAGSMITH_FAULT=write:1:" + GetParam().fault});
     ASSERT_TRUE(waitForText(session, "Path to USERS.DAT"));
-    answerAll(session, someUsers());
+    answerAll(session, fewUsers());
     if (GetParam().signalNumber == 0) {
         ASSERT_TRUE(waitForText(session, GetParam().report)) << capturePane(session);
         ASSERT_TRUE(waitForText(session, "Hit any key to return to system"));
@@ -650,10 +736,13 @@ struct StalledTerminal : testing::Test {
         close(slave);
     }
 
-    // The program with the terminal as its three streams and controlling terminal.
+    // The program with the terminal as its three streams and controlling terminal; a
+    // death by a signal leaves no core file.
     void start() {
         program = fork();
         if (program == 0) {
+            rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
             setsid();
             ioctl(slave, TIOCSCTTY, 0);
             for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
@@ -686,7 +775,7 @@ struct StalledTerminal : testing::Test {
     }
 };
 
-TEST_F(StalledTerminal, TerminationStillEndsTheRunAndHandsTheSettingsBack) {
+TEST_F(StalledTerminal, TerminationStillEndsTheRunAndRestoresTheSettings) {
     termios found{};
     ASSERT_EQ(tcgetattr(slave, &found), 0);
     start();
@@ -708,7 +797,144 @@ TEST_F(StalledTerminal, TerminationStillEndsTheRunAndHandsTheSettingsBack) {
     EXPECT_EQ(left.c_lflag, found.c_lflag);
     EXPECT_EQ(left.c_iflag, found.c_iflag);
     EXPECT_EQ(left.c_oflag, found.c_oflag);
-    expectWholeLabels(folder / "labels.txt", -1);
+    expectWholeLabels(folder / "labels.txt", -1, MANY_USERS);
 }
+
+// Every signal whose default action ends the process, at a prompt: the program ends by
+// it, the terminal's settings as found and the cursor shown in its default shape.
+class FatalSignalAtAPrompt : public StalledTerminal,
+                             public testing::WithParamInterface<SignalCase> {};
+
+TEST_P(FatalSignalAtAPrompt, RestoresTheTerminalAndEndsByIt) {
+    termios found{};
+    ASSERT_EQ(tcgetattr(slave, &found), 0);
+    start();
+    ASSERT_GT(program, 0);
+    ASSERT_TRUE(readUntil("Path to USERS.DAT"));
+
+    kill(program, GetParam().signalNumber);
+    bool cursorShown = readUntil("\x1b[0 q\x1b[?25h");
+    ProgramEnd end = waitForEnd(program, 10s);
+
+    EXPECT_TRUE(cursorShown) << "the cursor was not shown again";
+    ASSERT_TRUE(end.ended) << "still running after the signal";
+    EXPECT_EQ(end.signalNumber, GetParam().signalNumber) << "exit code " << end.exitCode;
+    termios left{};
+    ASSERT_EQ(tcgetattr(slave, &left), 0);
+    EXPECT_EQ(left.c_lflag, found.c_lflag);
+    EXPECT_EQ(left.c_iflag, found.c_iflag);
+    EXPECT_EQ(left.c_oflag, found.c_oflag);
+    EXPECT_EQ(left.c_cc[VMIN], found.c_cc[VMIN]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, FatalSignalAtAPrompt,
+    testing::Values(SIGTERM_CASE, SIGHUP_CASE, SignalCase{"SIGSEGV", SIGSEGV},
+                    SignalCase{"SIGBUS", SIGBUS}, SignalCase{"SIGFPE", SIGFPE},
+                    SignalCase{"SIGABRT", SIGABRT}, SignalCase{"SIGILL", SIGILL},
+                    SignalCase{"SIGTRAP", SIGTRAP}, SignalCase{"SIGSYS", SIGSYS},
+                    SignalCase{"SIGXCPU", SIGXCPU}, SignalCase{"SIGUSR1", SIGUSR1},
+                    SignalCase{"SIGUSR2", SIGUSR2}, SignalCase{"SIGALRM", SIGALRM},
+                    SignalCase{"SIGVTALRM", SIGVTALRM}, SignalCase{"SIGPROF", SIGPROF},
+                    SignalCase{"SIGIO", SIGIO}, SignalCase{"SIGPWR", SIGPWR},
+                    SignalCase{"SIGSTKFLT", SIGSTKFLT}, SignalCase{"SIGRTMIN", SIGRTMIN},
+                    SignalCase{"SIGRTMAX", SIGRTMAX}),
+    CaseName());
+
+// Something nobody expected thrown while the stop closes the files: the rest is still
+// closed, the label file with what its buffer held, and the run ends with its report.
+TEST_F(RedirectedSignals, AFailureNobodyExpectedInsideTheStopStillClosesTheFiles) {
+    writeManyUsers(folder / "data/USERS.DAT", LEE, 20);
+    writeFileBytes(folder / "answers", answers("data", "labels.txt", "n"));
+    options.inputFd = openForTest(folder / "answers", O_RDONLY);
+    options.outputFd = openForTest(folder / "output", O_WRONLY | O_CREAT | O_TRUNC);
+    // The label file's first block fails; then the stop's close of the user file throws.
+    options.prefix = {"env", "TAGSMITH_FAULT=write:1:EIO,close:1:EXCEPTION"};
+    program = spawnProgram(TAGSMITH_FAULT_BINARY, options);
+    ProgramEnd end = waitForEnd(program, 10s);
+
+    ASSERT_TRUE(end.ended) << "still running";
+    EXPECT_EQ(end.exitCode, 0) << "ended by signal " << end.signalNumber;
+    std::string shown = readFileBytes(folder / "output");
+    EXPECT_NE(shown.find("Device I/O error in module TAGSMITH"), std::string::npos) << shown;
+    std::string kept = readFileBytes(folder / "labels.txt");
+    EXPECT_GE(kept.size(), 512u) << "the label file's buffer was not written";
+    EXPECT_EQ(kept, repeatedLabels(LEE, CUT_ZIP, 20).substr(0, kept.size()));
+}
+
+// Standard output of every kind takes the whole transcript, the dots written as they come.
+enum class OutputKind { file, devNull, pipe, fifo, socket };
+
+struct OutputCase {
+    std::string name;
+    OutputKind kind;
+};
+
+class EveryOutputKind : public RedirectedSignals, public testing::WithParamInterface<OutputCase> {
+  protected:
+    // The program's end of the output, and the end this test reads (-1: none).
+    std::pair<int, int> outputEnds() {
+        int ends[2] = {-1, -1};
+        switch (GetParam().kind) {
+        case OutputKind::file:
+            return {openForTest(folder / "output", O_WRONLY | O_CREAT | O_TRUNC), -1};
+        case OutputKind::devNull:
+            return {openForTest("/dev/null", O_WRONLY), -1};
+        case OutputKind::pipe:
+            if (pipe2(ends, O_CLOEXEC) != 0 || fcntl(ends[0], F_SETPIPE_SZ, PAGE) != PAGE) {
+                return {-1, -1};
+            }
+            return {ends[1], ends[0]};
+        case OutputKind::fifo: {
+            if (mkfifo((folder / "output").c_str(), 0600) != 0) {
+                return {-1, -1};
+            }
+            int reading = openForTest(folder / "output", O_RDONLY | O_NONBLOCK);
+            return {openForTest(folder / "output", O_WRONLY), reading};
+        }
+        case OutputKind::socket:
+            if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+                return {-1, -1};
+            }
+            return {ends[1], ends[0]};
+        }
+        return {-1, -1};
+    }
+};
+
+TEST_P(EveryOutputKind, TakesTheWholeTranscript) {
+    constexpr long USERS = 3000; // a few pages of dots
+    writeManyUsers(folder / "data/USERS.DAT", LEE, USERS);
+    writeFileBytes(folder / "answers", answers("data", "labels.txt", "n"));
+    options.inputFd = openForTest(folder / "answers", O_RDONLY);
+    auto [programEnd, testEnd] = outputEnds();
+    ASSERT_GE(programEnd, 0);
+    options.outputFd = programEnd;
+    program = spawnProgram(TAGSMITH_BINARY, options);
+    close(programEnd);
+    options.outputFd = -1;
+    std::optional<PipeReader> reader;
+    if (testEnd >= 0) {
+        reader.emplace(testEnd);
+    }
+    ProgramEnd end = waitForEnd(program, 60s);
+    bool toFile = GetParam().kind == OutputKind::file;
+    std::string shown = reader ? reader->finish() : toFile ? readFileBytes(folder / "output") : "";
+
+    ASSERT_TRUE(end.ended) << "still running";
+    EXPECT_EQ(end.exitCode, 0) << "ended by signal " << end.signalNumber;
+    if (GetParam().kind != OutputKind::devNull) {
+        EXPECT_EQ(shown, dialogueUpToRun("data", "labels.txt", "n") + dotsThenSummary(USERS));
+    }
+    EXPECT_EQ(readFileBytes(folder / "labels.txt"), repeatedLabels(LEE, CUT_ZIP, USERS));
+}
+
+INSTANTIATE_TEST_SUITE_P(Redirected, EveryOutputKind,
+                         testing::Values(OutputCase{"regular_file", OutputKind::file},
+                                         OutputCase{"dev_null", OutputKind::devNull},
+                                         OutputCase{"pipe", OutputKind::pipe},
+                                         OutputCase{"fifo", OutputKind::fifo},
+                                         OutputCase{"socket", OutputKind::socket}),
+                         CaseName());
 
 } // namespace

@@ -99,12 +99,15 @@ void readUntilEnd(PipeReader& pipe) {
         if (got < 0 && errno == EINTR) {
             continue;
         }
-        std::lock_guard<std::mutex> guard(pipe.lock);
-        if (got <= 0) {
-            pipe.ended = true;
-            return;
+        {
+            std::lock_guard<std::mutex> guard(pipe.lock);
+            if (got <= 0) {
+                pipe.ended = true;
+                return;
+            }
+            pipe.received.append(chunk, static_cast<std::size_t>(got));
         }
-        pipe.received.append(chunk, static_cast<std::size_t>(got));
+        // The pause without the lock: a test waiting on what arrived is never held by it.
         if (slow) {
             std::this_thread::sleep_for(SLOW_PAUSE);
         }
@@ -113,7 +116,8 @@ void readUntilEnd(PipeReader& pipe) {
 
 } // namespace
 
-PipeReader::PipeReader(int readEnd) : fd(readEnd), reader([this] { readUntilEnd(*this); }) {}
+PipeReader::PipeReader(int readEnd, bool slowly)
+    : fd(readEnd), slow(slowly), reader([this] { readUntilEnd(*this); }) {}
 
 PipeReader::~PipeReader() {
     {

@@ -43,7 +43,8 @@ bool waitUntilStopped(pid_t program, std::chrono::milliseconds timeout);
 // pause, keeping what arrived. The reading end can be closed early, as a reader that goes
 // away would.
 struct PipeReader {
-    explicit PipeReader(int readEnd);
+    // `slowly`: from the first read on, so that no fast read comes before readSlowly.
+    explicit PipeReader(int readEnd, bool slowly = false);
     ~PipeReader();
     PipeReader(const PipeReader&) = delete;
     PipeReader& operator=(const PipeReader&) = delete;
