@@ -1,5 +1,6 @@
 #include "sheet/label_text.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -91,7 +92,8 @@ std::string decoded(LabelReader& reader, const std::string& bytes) {
     if (iconv(reader.decoder, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) {
         auto column = static_cast<std::size_t>(in - bytes.data()) + 1;
         failAtLine(reader, "byte " + hexByte(static_cast<unsigned char>(*in)) + " at column " +
-                               std::to_string(column) + " is not text in " + reader.encoding);
+                               std::to_string(column) + " is not text in " +
+                               reader.reading.encoding);
     }
     text.resize(text.size() - outLeft);
     return withoutTrailingBlanks(withControlsReplaced(text));
@@ -156,14 +158,28 @@ std::optional<Label> nextLenientLabel(LabelReader& reader) {
     return label;
 }
 
+// Empty lines around the text would take room from it and move it off the centre; inside
+// it, they are an empty field (a missing street), unless the user wants them kept.
+std::vector<std::string> blockOf(const std::vector<std::string>& lines, bool keepEmptyLines) {
+    auto first = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return !l.empty(); });
+    auto last =
+        std::find_if(lines.rbegin(), lines.rend(), [](const auto& l) { return !l.empty(); });
+    std::vector<std::string> block;
+    for (auto line = first; first != lines.end() && line != last.base(); ++line) {
+        if (keepEmptyLines || !line->empty()) {
+            block.push_back(*line);
+        }
+    }
+    return block;
+}
+
 } // namespace
 
-LabelReader::LabelReader(std::FILE* input, const std::string& fileName, const std::string& encoding,
-                         bool lenient)
-    : input(input), fileName(fileName), encoding(encoding), lenient(lenient),
-      decoder(iconv_open("UTF-8", encoding.c_str())) {
+LabelReader::LabelReader(std::FILE* input, const std::string& fileName, const LabelReading& reading)
+    : input(input), fileName(fileName), reading(reading),
+      decoder(iconv_open("UTF-8", reading.encoding.c_str())) {
     if (decoder == reinterpret_cast<iconv_t>(-1)) {
-        throw SheetError{BAD_INPUT, "--encoding", "unknown encoding '" + encoding + "'"};
+        throw SheetError{BAD_INPUT, "--encoding", "unknown encoding '" + reading.encoding + "'"};
     }
 }
 
@@ -173,9 +189,10 @@ LabelReader::~LabelReader() {
 
 std::optional<Label> nextLabel(LabelReader& reader) {
     std::optional<Label> label =
-        reader.lenient ? nextLenientLabel(reader) : nextStrictLabel(reader);
+        reader.reading.lenient ? nextLenientLabel(reader) : nextStrictLabel(reader);
     if (label) {
         ++reader.labelsRead;
+        label->lines = blockOf(label->lines, reader.reading.keepEmptyLines);
     }
     // A read error looks like the end of the file to the reader; it must not pass as one.
     if (std::ferror(reader.input)) {

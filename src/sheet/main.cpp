@@ -1,6 +1,7 @@
 // tagsmith-sheet: sets the labels of a label file on sheets of labels, as PDF or PostScript.
 // Data flows one way: label file -> labels -> places on pages -> pages.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,8 @@
 #include <libxml/parser.h>
 #include <sys/stat.h>
 
+#include "sheet/document_title.hpp"
+#include "sheet/label_font.hpp"
 #include "sheet/label_text.hpp"
 #include "sheet/layout.hpp"
 #include "sheet/options.hpp"
@@ -18,10 +21,14 @@
 #include "sheet/render.hpp"
 #include "sheet/sheet_error.hpp"
 #include "sheet/templates.hpp"
+#include "sheet/test_page.hpp"
+#include "sheet/text_fit.hpp"
+#include "sheet/viewer_preferences.hpp"
 
 namespace {
 
 constexpr std::size_t CLOSEST_SHOWN = 5;
+constexpr long MOST_CLIPPED_NAMED = 10;
 
 struct FileClose {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -46,19 +53,73 @@ InputFile openLabelFile(const std::string& name) {
     return file;
 }
 
-// Every label is read once before any output exists, so that a fault in the label file
-// never leaves half a document behind, on a file or on standard output.
-long countLabels(const Options& options) {
+LabelReading readingOf(const Options& options) {
+    return LabelReading{options.encoding, false, options.keepEmptyLines};
+}
+
+// What the first reading of every label found: how to read them, how many there are, and
+// (when asked for) which would be clipped and the smallest size any of them needs.
+struct Survey {
+    LabelReading reading;
+    long labels = 0;
+    long clipped = 0;
+    double smallestSize = LARGEST_FONT_SIZE;
+};
+
+// The place the fit is made for: every label of a sheet has the same size.
+Rect fitArea(const SheetGeometry& sheet, const LayoutChoice& choice) {
+    return textArea(sheet, placeOf(sheet, choice, 0, 0).label);
+}
+
+// A label that does not fit, named while few have been; the rest are counted at the end.
+void nameClipped(const Options& options, const Label& label, const std::string& consequence) {
+    report(options.labelFile, "label " + std::to_string(label.number) + " (line " +
+                                  std::to_string(label.firstLine) + ") does not fit even at 6 pt" +
+                                  consequence);
+}
+
+void readAll(const Options& options, Survey& survey, TextFitter* fitter, const Rect& area) {
     InputFile file = openLabelFile(options.labelFile);
-    LabelReader reader(file.get(), options.labelFile, options.encoding, options.lenient);
-    long count = 0;
-    while (nextLabel(reader)) {
-        ++count;
+    LabelReader reader(file.get(), options.labelFile, survey.reading);
+    survey.labels = 0;
+    while (std::optional<Label> label = nextLabel(reader)) {
+        ++survey.labels;
+        if (fitter == nullptr) {
+            continue;
+        }
+        TextFit fit = fitText(measureText(*fitter, label->lines), area, fitter->largestSize);
+        survey.smallestSize = std::min(survey.smallestSize, fit.fontSize);
+        if (fit.clipped && ++survey.clipped <= MOST_CLIPPED_NAMED && options.strict) {
+            nameClipped(options, *label, "");
+        }
     }
-    if (count == 0) {
+}
+
+// Every label is read once before any output exists, so that a fault in the label file
+// never leaves half a document behind, on a file or on standard output. A file in
+// tagsmith's layout is read as such even with --lenient, so that its labels stay the same.
+Survey surveyLabels(const Options& options, TextFitter* fitter, const Rect& area) {
+    Survey survey{readingOf(options)};
+    try {
+        readAll(options, survey, fitter, area);
+    } catch (const SheetError& error) {
+        if (!options.lenient || error.subject != options.labelFile) {
+            throw;
+        }
+        survey = Survey{readingOf(options)};
+        survey.reading.lenient = true;
+        readAll(options, survey, fitter, area);
+    }
+    if (survey.labels == 0) {
         throw SheetError{BAD_INPUT, options.labelFile, "holds no labels"};
     }
-    return count;
+    if (options.strict && survey.clipped > 0) {
+        throw SheetError{BAD_INPUT, "--strict",
+                         std::to_string(survey.clipped) +
+                             (survey.clipped == 1 ? " label does" : " labels do") +
+                             " not fit even at 6 pt; nothing was written"};
+    }
+    return survey;
 }
 
 std::string joined(const std::vector<std::string>& names) {
@@ -101,7 +162,8 @@ LayoutChoice layoutChoiceOf(const Options& options, const SheetGeometry& sheet,
                          std::to_string(options.start) + " is past the " +
                              std::to_string(perSheet) + " labels of " + sheetName};
     }
-    return LayoutChoice{options.start, options.offsetX, options.offsetY, options.copies};
+    return LayoutChoice{options.start,  options.offsetX, options.offsetY,
+                        options.copies, options.scaleX,  options.scaleY};
 }
 
 bool endsWith(const std::string& text, const std::string& end) {
@@ -109,29 +171,38 @@ bool endsWith(const std::string& text, const std::string& end) {
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-DocumentChoice documentChoiceOf(const Options& options, const std::string& outputName) {
-    PageFormat format = endsWith(outputName, ".ps") ? PageFormat::postscript : PageFormat::pdf;
-    return DocumentChoice{format, options.maxFontSize, options.outline, options.labelFile};
+DocumentChoice documentChoiceOf(const Options& options, PageFormat format) {
+    std::string titled = options.testPage ? "test page" : options.labelFile;
+    return DocumentChoice{format, options.outline, documentTitle(titled)};
 }
 
-void warnClipped(Progress& progress, const Options& options, const Label& label) {
-    clearProgress(progress);
-    report(options.labelFile, "label " + std::to_string(label.number) + " (line " +
-                                  std::to_string(label.firstLine) +
-                                  ") does not fit even at 6 pt; set at 6 pt and clipped");
+void reportClippedCount(const Options& options, long clipped) {
+    if (clipped > MOST_CLIPPED_NAMED) {
+        report(options.labelFile, std::to_string(clipped - MOST_CLIPPED_NAMED) +
+                                      " more labels do not fit even at 6 pt; " +
+                                      std::to_string(clipped) +
+                                      " in all are set at 6 pt and clipped");
+    }
 }
 
 // Sets every label, each page ended as soon as it is full so that no page waits in memory.
-void setLabels(const Options& options, Document& document, const LayoutChoice& choice, long total) {
+void setLabels(const Options& options, Document& document, TextFitter& fitter,
+               const LayoutChoice& choice, const Survey& survey) {
     InputFile file = openLabelFile(options.labelFile);
-    LabelReader reader(file.get(), options.labelFile, options.encoding, options.lenient);
-    Progress progress = startProgress(total * choice.copies);
+    LabelReader reader(file.get(), options.labelFile, survey.reading);
+    Progress progress = startProgress(survey.labels * choice.copies);
+    Rect area = fitArea(document.sheet, choice);
+    double largest = options.sameSize ? survey.smallestSize : fitter.largestSize;
     long page = 0;
     long index = 0;
+    long clipped = 0;
     while (std::optional<Label> label = nextLabel(reader)) {
-        TextFit fit = fitText(document, label->lines);
-        if (fit.clipped) {
-            warnClipped(progress, options, *label);
+        MeasuredText text = measureText(fitter, label->lines);
+        TextFit fit = fitText(text, area, fitter.largestSize);
+        fit.fontSize = std::min(fit.fontSize, largest);
+        if (fit.clipped && ++clipped <= MOST_CLIPPED_NAMED) {
+            clearProgress(progress);
+            nameClipped(options, *label, "; set at 6 pt and clipped");
         }
         for (long copy = 0; copy < choice.copies; ++copy) {
             Placement place = placeOf(document.sheet, choice, index, copy);
@@ -140,35 +211,106 @@ void setLabels(const Options& options, Document& document, const LayoutChoice& c
                 checkDocument(document);
                 page = place.page;
             }
-            drawLabel(document, label->lines, fit, place.label);
+            drawLabel(document, fitter, label->lines, text, fit, place.label);
         }
         ++index;
         showProgress(progress, index * choice.copies);
     }
     endPage(document);
     clearProgress(progress);
+    reportClippedCount(options, clipped);
 }
 
-void makeSheets(const Options& options) {
-    TemplateDatabase database = loadTemplates(options.templatesFolder);
-    const SheetTemplate& sheet = chosenSheet(database, options.templateName);
-    SheetGeometry geometry = geometryOf(sheet);
-    LayoutChoice choice = layoutChoiceOf(options, geometry, templateName(sheet));
-    long total = countLabels(options);
-    requireLabelFont();
+cairo_status_t writeToOutput(void* closure, const unsigned char* bytes, unsigned int count) {
+    auto* output = static_cast<OutputFile*>(closure);
+    writeOutput(*output, bytes, count);
+    return output->error == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
 
-    std::string outputName =
-        options.output.empty() ? defaultOutputName(options.labelFile) : options.output;
+// A PDF is drawn into a temporary of its own first: the viewer preferences are added to
+// the finished document on its way to the output.
+struct Draft {
+    InputFile file;
+    int error = 0;
+};
+
+cairo_status_t writeToDraft(void* closure, const unsigned char* bytes, unsigned int count) {
+    auto* draft = static_cast<Draft*>(closure);
+    if (draft->error == 0 && std::fwrite(bytes, 1, count, draft->file.get()) != count) {
+        draft->error = errno != 0 ? errno : EIO;
+    }
+    return draft->error == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+Draft openDraft(const std::string& outputName) {
+    Draft draft{InputFile(std::tmpfile())};
+    if (!draft.file) {
+        throw SheetError{OUTPUT_FAILED, outputName,
+                         std::string("cannot be drawn: no temporary file: ") +
+                             std::strerror(errno)};
+    }
+    return draft;
+}
+
+// Draws the document, by `draw`, into the output (through a draft for a PDF).
+template <typename Drawing>
+void writeDocument(const Options& options, const SheetGeometry& geometry, Drawing draw) {
+    std::string outputName = options.output.empty() ? defaultOutputName(options) : options.output;
+    PageFormat format = endsWith(outputName, ".ps") ? PageFormat::postscript : PageFormat::pdf;
     OutputFile output = openOutput(outputName, options.labelFile);
     try {
-        Document document(output, geometry, documentChoiceOf(options, outputName));
-        setLabels(options, document, choice, total);
-        finishDocument(document);
+        if (format == PageFormat::postscript) {
+            Document document(DocumentSink{writeToOutput, &output, &output.error, outputName},
+                              geometry, documentChoiceOf(options, format));
+            draw(document);
+            finishDocument(document);
+        } else {
+            Draft draft = openDraft(outputName);
+            {
+                Document document(DocumentSink{writeToDraft, &draft, &draft.error, outputName},
+                                  geometry, documentChoiceOf(options, format));
+                draw(document);
+                finishDocument(document);
+            }
+            if (std::fflush(draft.file.get()) != 0) {
+                throw SheetError{OUTPUT_FAILED, outputName,
+                                 std::string("cannot be drawn: ") + std::strerror(errno)};
+            }
+            writeAtActualSize(draft.file.get(), output);
+        }
         commitOutput(output);
     } catch (...) {
         abandonOutput(output);
         throw;
     }
+}
+
+SheetGeometry geometryFor(const Options& options, const SheetTemplate& sheet) {
+    SheetGeometry geometry = geometryOf(sheet);
+    if (options.margin) {
+        geometry.markupMargin = *options.margin;
+    }
+    return geometry;
+}
+
+void makeSheets(const Options& options) {
+    TemplateDatabase database = loadTemplates(options.templatesFolder);
+    const SheetTemplate& sheet = chosenSheet(database, options.templateName);
+    SheetGeometry geometry = geometryFor(options, sheet);
+    LayoutChoice choice = layoutChoiceOf(options, geometry, templateName(sheet));
+    LabelFont font(options.font);
+    requireFont(font, "--font");
+    TextFitter fitter(font, options.maxFontSize);
+    if (options.testPage) {
+        writeDocument(options, geometry,
+                      [&](Document& document) { drawTestPage(document, fitter, choice); });
+        return;
+    }
+    bool fitsFirst = options.strict || options.sameSize;
+    Survey survey = surveyLabels(options, fitsFirst ? &fitter : nullptr, fitArea(geometry, choice));
+    writeDocument(options, geometry, [&](Document& document) {
+        setLabels(options, document, fitter, choice, survey);
+    });
 }
 
 void listSheets(const Options& options) {

@@ -1,0 +1,72 @@
+#include "sheet/viewer_preferences.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "sheet/sheet_error.hpp"
+
+namespace {
+
+constexpr std::size_t COPY_SIZE = 64 * 1024;
+
+struct FileClose {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+[[noreturn]] void fail(const OutputFile& output, const std::string& what) {
+    throw SheetError{OUTPUT_FAILED, output.name, "cannot be written: " + what};
+}
+
+void askActualSize(QPDF& pdf) {
+    QPDFObjectHandle root = pdf.getRoot();
+    QPDFObjectHandle preferences = root.getKey("/ViewerPreferences");
+    if (!preferences.isDictionary()) {
+        preferences = QPDFObjectHandle::newDictionary();
+    }
+    preferences.replaceKey("/PrintScaling", QPDFObjectHandle::newName("/None"));
+    root.replaceKey("/ViewerPreferences", preferences);
+}
+
+void copyToOutput(std::FILE* finished, OutputFile& output) {
+    std::rewind(finished);
+    unsigned char buffer[COPY_SIZE];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, finished)) > 0) {
+        writeOutput(output, buffer, count);
+    }
+    if (std::ferror(finished)) {
+        fail(output, "its temporary copy cannot be read back");
+    }
+}
+
+} // namespace
+
+void writeAtActualSize(std::FILE* draft, OutputFile& output) {
+    std::unique_ptr<std::FILE, FileClose> finished(std::tmpfile());
+    if (!finished) {
+        fail(output, std::string("no temporary copy: ") + std::strerror(errno));
+    }
+    try {
+        std::rewind(draft);
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processFile("the drawn document", draft, false);
+        askActualSize(pdf);
+        // The streams are copied as cairo compressed them; only the catalogue changes.
+        QPDFWriter writer(pdf, "the finished document", finished.get(), false);
+        writer.setDecodeLevel(qpdf_dl_none);
+        writer.setCompressStreams(false);
+        writer.write();
+    } catch (const std::exception& error) {
+        fail(output, error.what());
+    }
+    if (std::fflush(finished.get()) != 0) {
+        fail(output, std::string("its temporary copy: ") + std::strerror(errno));
+    }
+    copyToOutput(finished.get(), output);
+}
