@@ -130,8 +130,29 @@ std::string joined(const std::vector<std::string>& names) {
     return text;
 }
 
+std::string namesOf(const std::vector<const SheetTemplate*>& sheets) {
+    std::vector<std::string> names;
+    for (const SheetTemplate* sheet : sheets) {
+        names.push_back(templateName(*sheet));
+    }
+    return joined(names);
+}
+
+// The template by its brand and part, or by its part alone where only one sheet has it.
+const SheetTemplate* namedSheet(const TemplateDatabase& database, const std::string& name) {
+    if (const SheetTemplate* sheet = findTemplate(database, name)) {
+        return sheet;
+    }
+    std::vector<const SheetTemplate*> sheets = templatesWithPart(database, name);
+    if (sheets.size() > 1) {
+        throw SheetError{BAD_INPUT, "--template",
+                         "'" + name + "' is the part of several sheets: " + namesOf(sheets)};
+    }
+    return sheets.empty() ? nullptr : sheets.front();
+}
+
 const SheetTemplate& chosenSheet(const TemplateDatabase& database, const std::string& name) {
-    const SheetTemplate* sheet = findTemplate(database, name);
+    const SheetTemplate* sheet = namedSheet(database, name);
     if (sheet == nullptr) {
         throw SheetError{BAD_INPUT, "--template",
                          "no template '" + name + "'; the closest are " +
