@@ -82,7 +82,32 @@ std::string withoutTrailingBlanks(std::string text) {
     return text;
 }
 
+bool isPrintableAscii(const std::string& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= ' ' && c < 0x7F; });
+}
+
+// Whether the encoding writes the printable ASCII characters as ASCII does, as the code
+// pages of user files do: then a line of them needs no conversion.
+bool encodingKeepsAscii(iconv_t decoder) {
+    std::string ascii;
+    for (char c = ' '; c < 0x7F; ++c) {
+        ascii += c;
+    }
+    std::string text(ascii.size() * 4, '\0');
+    char* in = ascii.data();
+    std::size_t inLeft = ascii.size();
+    char* out = text.data();
+    std::size_t outLeft = text.size();
+    bool converted = iconv(decoder, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1);
+    iconv(decoder, nullptr, nullptr, nullptr, nullptr);
+    text.resize(text.size() - outLeft);
+    return converted && text == ascii;
+}
+
 std::string decoded(LabelReader& reader, const std::string& bytes) {
+    if (reader.keepsAscii && isPrintableAscii(bytes)) {
+        return withoutTrailingBlanks(bytes);
+    }
     iconv(reader.decoder, nullptr, nullptr, nullptr, nullptr);
     std::string text(bytes.size() * 4 + 4, '\0');
     char* in = const_cast<char*>(bytes.data());
@@ -181,6 +206,7 @@ LabelReader::LabelReader(std::FILE* input, const std::string& fileName, const La
     if (decoder == reinterpret_cast<iconv_t>(-1)) {
         throw SheetError{BAD_INPUT, "--encoding", "unknown encoding '" + reading.encoding + "'"};
     }
+    keepsAscii = encodingKeepsAscii(decoder);
 }
 
 LabelReader::~LabelReader() {

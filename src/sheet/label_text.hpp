@@ -34,6 +34,7 @@ struct LabelReader {
     std::string fileName;
     LabelReading reading;
     iconv_t decoder;
+    bool keepsAscii = false; // printable ASCII is the same in the encoding
     long linesRead = 0;
     long labelsRead = 0;
 };

@@ -158,9 +158,9 @@ const SheetTemplate& chosenSheet(const TemplateDatabase& database, const std::st
                          "no template '" + name + "'; the closest are " +
                              joined(closestNames(database, name, CLOSEST_SHOWN))};
     }
-    if (!sheet->problem.empty()) {
+    if (std::string problem = problemOf(*sheet); !problem.empty()) {
         throw SheetError{BAD_INPUT, "--template",
-                         templateName(*sheet) + " cannot be used: " + sheet->problem};
+                         templateName(*sheet) + " cannot be used: " + problem};
     }
     if (!sheet->equivalentOf.empty() && sheet->grids.empty()) {
         throw SheetError{BAD_INPUT, "--template",

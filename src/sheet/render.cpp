@@ -61,13 +61,32 @@ double blockTop(const Rect& area, double height) {
     return area.y + std::max(0.0, (area.height - height) / 2);
 }
 
-// The glyphs of plain lines, placed by their advances. What lies past the text area is
-// left out: it would be clipped, and it could be any length.
-void drawPlainly(Document& document, LabelFont& font, const std::vector<std::string>& lines,
-                 double size, const Rect& area, double top) {
-    document.drawnText.clear();
+void drawWaitingGlyphs(Document& document) {
+    if (document.glyphs.empty()) {
+        return;
+    }
+    cairo_t* cairo = document.cairo;
+    cairo_set_font_face(cairo, document.waitingFont->face);
+    cairo_set_font_size(cairo, document.waitingSize);
+    cairo_set_font_options(cairo, document.waitingFont->options);
+    cairo_show_text_glyphs(
+        cairo, document.waitingText.data(), static_cast<int>(document.waitingText.size()),
+        document.glyphs.data(), static_cast<int>(document.glyphs.size()), document.clusters.data(),
+        static_cast<int>(document.clusters.size()), static_cast<cairo_text_cluster_flags_t>(0));
+    document.waitingText.clear();
     document.glyphs.clear();
     document.clusters.clear();
+}
+
+// The glyphs of plain lines, placed by their advances. What lies past the text area is
+// left out: it would be clipped, and it could be any length.
+void addPlainGlyphs(Document& document, LabelFont& font, const std::vector<std::string>& lines,
+                    double size, const Rect& area, double top) {
+    if (document.waitingFont != &font || document.waitingSize != size) {
+        drawWaitingGlyphs(document);
+        document.waitingFont = &font;
+        document.waitingSize = size;
+    }
     double right = area.x + area.width + ROUNDING;
     double bottom = area.y + area.height + ROUNDING;
     for (std::size_t row = 0; row < lines.size(); ++row) {
@@ -85,23 +104,12 @@ void drawPlainly(Document& document, LabelFont& font, const std::vector<std::str
                 break;
             }
             auto bytes = static_cast<int>(g_utf8_next_char(at) - at);
-            document.drawnText.append(at, static_cast<std::size_t>(bytes));
+            document.waitingText.append(at, static_cast<std::size_t>(bytes));
             document.glyphs.push_back(cairo_glyph_t{glyph->index, x, baseline});
             document.clusters.push_back(cairo_text_cluster_t{bytes, 1});
             x = next;
         }
     }
-    if (document.glyphs.empty()) {
-        return;
-    }
-    cairo_t* cairo = document.cairo;
-    cairo_set_font_face(cairo, font.face);
-    cairo_set_font_size(cairo, size);
-    cairo_set_font_options(cairo, font.options);
-    cairo_show_text_glyphs(
-        cairo, document.drawnText.data(), static_cast<int>(document.drawnText.size()),
-        document.glyphs.data(), static_cast<int>(document.glyphs.size()), document.clusters.data(),
-        static_cast<int>(document.clusters.size()), static_cast<cairo_text_cluster_flags_t>(0));
 }
 
 // The layout as measured, scaled as a whole: its glyphs keep their measured places.
@@ -151,6 +159,11 @@ void drawLabel(Document& document, TextFitter& fitter, const std::vector<std::st
     Rect area = textArea(document.sheet, label);
     double scale = fit.fontSize / fitter.largestSize;
     double top = blockTop(area, text.height * scale);
+    if (!text.laidOut && !fit.clipped) {
+        addPlainGlyphs(document, fitter.font, lines, fit.fontSize, area, top);
+        return;
+    }
+    drawWaitingGlyphs(document);
     cairo_t* cairo = document.cairo;
     cairo_save(cairo);
     if (fit.clipped) {
@@ -160,12 +173,14 @@ void drawLabel(Document& document, TextFitter& fitter, const std::vector<std::st
     if (text.laidOut) {
         drawLayout(document, fitter.layout, scale, area, top);
     } else {
-        drawPlainly(document, fitter.font, lines, fit.fontSize, area, top);
+        addPlainGlyphs(document, fitter.font, lines, fit.fontSize, area, top);
+        drawWaitingGlyphs(document);
     }
     cairo_restore(cairo);
 }
 
 void endPage(Document& document) {
+    drawWaitingGlyphs(document);
     cairo_show_page(document.cairo);
 }
 

@@ -37,7 +37,10 @@ struct Document {
     DocumentChoice choice;
     cairo_surface_t* surface;
     cairo_t* cairo;
-    std::string drawnText; // the characters of the label being drawn, as its glyphs go out
+    // Plain glyphs wait to go out together, one drawing call for all of a size on a page.
+    LabelFont* waitingFont = nullptr;
+    double waitingSize = 0;
+    std::string waitingText;
     std::vector<cairo_glyph_t> glyphs;
     std::vector<cairo_text_cluster_t> clusters;
 };

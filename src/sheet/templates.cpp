@@ -240,26 +240,33 @@ std::string normalName(std::string_view text) {
     return name;
 }
 
-const SheetTemplate* findPart(const std::vector<SheetTemplate>& templates, const std::string& brand,
-                              const std::string& part) {
-    for (const SheetTemplate& sheet : templates) {
-        if (lowerCase(sheet.brand) == lowerCase(brand) &&
-            lowerCase(sheet.part) == lowerCase(part)) {
-            return &sheet;
-        }
+// Every template by its brand and part, letter case ignored.
+using PartIndex = std::map<std::pair<std::string, std::string>, std::size_t>;
+
+PartIndex partIndexOf(const std::vector<SheetTemplate>& templates) {
+    PartIndex index;
+    for (std::size_t i = 0; i < templates.size(); ++i) {
+        index.emplace(std::make_pair(lowerCase(templates[i].brand), lowerCase(templates[i].part)),
+                      i);
     }
-    return nullptr;
+    return index;
+}
+
+const SheetTemplate* findPart(const std::vector<SheetTemplate>& templates, const PartIndex& index,
+                              const std::string& brand, const std::string& part) {
+    auto found = index.find(std::make_pair(lowerCase(brand), lowerCase(part)));
+    return found == index.end() ? nullptr : &templates[found->second];
 }
 
 // The sheet at the end of an equivalent's same-as chain, or nothing when the chain loops or
 // names a part that is not there (the reason then in `problem`).
-const SheetTemplate* chainEnd(const std::vector<SheetTemplate>& templates,
+const SheetTemplate* chainEnd(const std::vector<SheetTemplate>& templates, const PartIndex& index,
                               const SheetTemplate& sheet, std::string& problem) {
     std::vector<const SheetTemplate*> seen{&sheet};
     std::string chain = templateName(sheet);
     const SheetTemplate* at = &sheet;
     while (!at->equivalentOf.empty()) {
-        const SheetTemplate* next = findPart(templates, at->brand, at->equivalentOf);
+        const SheetTemplate* next = findPart(templates, index, at->brand, at->equivalentOf);
         if (next == nullptr) {
             return nullptr; // refused with its own message when picked
         }
@@ -277,6 +284,7 @@ const SheetTemplate* chainEnd(const std::vector<SheetTemplate>& templates,
 // An equivalent takes the sheet at the end of its same-as chain (same brand); its own
 // names stay.
 void fillEquivalents(std::vector<SheetTemplate>& templates) {
+    PartIndex index = partIndexOf(templates);
     std::vector<SheetTemplate> filled = templates;
     for (std::size_t i = 0; i < templates.size(); ++i) {
         const SheetTemplate& sheet = templates[i];
@@ -284,7 +292,7 @@ void fillEquivalents(std::vector<SheetTemplate>& templates) {
             continue;
         }
         std::string problem;
-        const SheetTemplate* own = chainEnd(templates, sheet, problem);
+        const SheetTemplate* own = chainEnd(templates, index, sheet, problem);
         if (own == nullptr) {
             filled[i].problem = problem;
             continue;
@@ -405,14 +413,6 @@ std::string geometryProblem(const SheetTemplate& sheet) {
     return problem.empty() ? overlappingLabels(labels) : problem;
 }
 
-void checkGeometries(std::vector<SheetTemplate>& templates) {
-    for (SheetTemplate& sheet : templates) {
-        if (sheet.problem.empty() && sheet.equivalentOf.empty()) {
-            sheet.problem = geometryProblem(sheet);
-        }
-    }
-}
-
 std::string millimetres(double points) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", points / POINTS_PER_MM);
@@ -451,7 +451,6 @@ TemplateDatabase loadTemplates(const std::string& folder) {
             readTemplates(file, root, papers, database.templates);
         }
     }
-    checkGeometries(database.templates);
     fillEquivalents(database.templates);
     if (database.templates.empty()) {
         throw SheetError{BAD_INPUT, folder, "holds no label templates"};
@@ -461,6 +460,10 @@ TemplateDatabase loadTemplates(const std::string& folder) {
 
 std::string templateName(const SheetTemplate& sheet) {
     return sheet.brand + " " + sheet.part;
+}
+
+std::string problemOf(const SheetTemplate& sheet) {
+    return sheet.problem.empty() ? geometryProblem(sheet) : sheet.problem;
 }
 
 bool isMultiLabelSheet(const SheetTemplate& sheet) {
@@ -528,8 +531,8 @@ std::vector<const SheetTemplate*> matchingSheets(const TemplateDatabase& databas
 std::string listingOf(const std::vector<const SheetTemplate*>& sheets) {
     std::vector<std::vector<std::string>> rows;
     for (const SheetTemplate* sheet : sheets) {
-        std::string refused =
-            sheet->problem.empty() ? "" : " [cannot be used: " + sheet->problem + "]";
+        std::string problem = problemOf(*sheet);
+        std::string refused = problem.empty() ? "" : " [cannot be used: " + problem + "]";
         rows.push_back({templateName(*sheet), sheet->paperName, gridText(*sheet), sizeText(*sheet),
                         descriptionOf(*sheet) + refused});
     }

@@ -48,11 +48,14 @@ struct TemplateDatabase {
 
 // Reads every *-templates.xml and the paper-sizes.xml of `folder`. Throws a SheetError
 // (status 1) naming the file for a folder or file that cannot be read or parsed. A sheet
-// whose labels leave the paper or overlap, that repeats a layout, or whose same-as chain
-// loops or ends nowhere keeps its reason in `problem`.
+// that cannot be read, or whose same-as chain loops, keeps its reason in `problem`.
 TemplateDatabase loadTemplates(const std::string& folder);
 
 std::string templateName(const SheetTemplate& sheet);
+
+// Why the sheet cannot be used, or nothing: its `problem`, or labels that leave the paper or
+// overlap, or a layout repeated. (Checked when a sheet is chosen or listed, not for all.)
+std::string problemOf(const SheetTemplate& sheet);
 
 // Whether the sheet can take the labels: rectangular, more than one label per page.
 bool isMultiLabelSheet(const SheetTemplate& sheet);

@@ -8,6 +8,9 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+
 #include "sheet/sheet_error.hpp"
 
 namespace {
@@ -44,6 +47,30 @@ void copyToOutput(std::FILE* finished, OutputFile& output) {
     }
 }
 
+// The draft as bytes in memory, mapped from its file: libqpdf reads each object of it at
+// its own place, which through a stream would be a seek and a read each.
+struct MappedDraft {
+    explicit MappedDraft(std::FILE* draft) {
+        struct stat status {};
+        if (fstat(fileno(draft), &status) != 0 || status.st_size <= 0) {
+            return;
+        }
+        size = static_cast<std::size_t>(status.st_size);
+        void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fileno(draft), 0);
+        bytes = mapped == MAP_FAILED ? nullptr : static_cast<const char*>(mapped);
+    }
+    ~MappedDraft() {
+        if (bytes != nullptr) {
+            munmap(const_cast<char*>(bytes), size);
+        }
+    }
+    MappedDraft(const MappedDraft&) = delete;
+    MappedDraft& operator=(const MappedDraft&) = delete;
+
+    const char* bytes = nullptr;
+    std::size_t size = 0;
+};
+
 } // namespace
 
 void writeAtActualSize(std::FILE* draft, OutputFile& output) {
@@ -51,11 +78,14 @@ void writeAtActualSize(std::FILE* draft, OutputFile& output) {
     if (!finished) {
         fail(output, std::string("no temporary copy: ") + std::strerror(errno));
     }
+    MappedDraft mapped(draft);
+    if (mapped.bytes == nullptr) {
+        fail(output, std::string("the drawn document cannot be read: ") + std::strerror(errno));
+    }
     try {
-        std::rewind(draft);
         QPDF pdf;
         pdf.setSuppressWarnings(true);
-        pdf.processFile("the drawn document", draft, false);
+        pdf.processMemoryFile("the drawn document", mapped.bytes, mapped.size);
         askActualSize(pdf);
         // The streams are copied as cairo compressed them; only the catalogue changes.
         QPDFWriter writer(pdf, "the finished document", finished.get(), false);

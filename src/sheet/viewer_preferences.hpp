@@ -7,6 +7,6 @@
 
 #include "sheet/output_file.hpp"
 
-// Reads the finished PDF from `draft` (a seekable file) and writes it, with the viewer
+// Reads the finished PDF from `draft` (a file that can be mapped) and writes it, with the viewer
 // preference, to `output`. Throws a SheetError (status 2) when either cannot be done.
 void writeAtActualSize(std::FILE* draft, OutputFile& output);
