@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <libxml/parser.h>
 #include <sys/stat.h>
@@ -63,6 +64,7 @@ struct Survey {
     LabelReading reading;
     long labels = 0;
     long clipped = 0;
+    std::vector<std::string> clippedNamed; // the first few, for --strict
     double smallestSize = LARGEST_FONT_SIZE;
 };
 
@@ -71,17 +73,18 @@ Rect fitArea(const SheetGeometry& sheet, const LayoutChoice& choice) {
     return textArea(sheet, placeOf(sheet, choice, 0, 0).label);
 }
 
-// A label that does not fit, named while few have been; the rest are counted at the end.
-void nameClipped(const Options& options, const Label& label, const std::string& consequence) {
-    report(options.labelFile, "label " + std::to_string(label.number) + " (line " +
-                                  std::to_string(label.firstLine) + ") does not fit even at 6 pt" +
-                                  consequence);
+// How a label that does not fit is named; only the first few are, the rest are counted.
+std::string clippedLabel(const Label& label) {
+    return "label " + std::to_string(label.number) + " (line " + std::to_string(label.firstLine) +
+           ") does not fit even at 6 pt";
 }
 
-void readAll(const Options& options, Survey& survey, TextFitter* fitter, const Rect& area) {
+Survey readAll(const Options& options, const LabelReading& reading, TextFitter* fitter,
+               const Rect& area) {
     InputFile file = openLabelFile(options.labelFile);
-    LabelReader reader(file.get(), options.labelFile, survey.reading);
-    survey.labels = 0;
+    LabelReader reader(file.get(), options.labelFile, reading);
+    Survey survey;
+    survey.reading = reading;
     while (std::optional<Label> label = nextLabel(reader)) {
         ++survey.labels;
         if (fitter == nullptr) {
@@ -89,31 +92,35 @@ void readAll(const Options& options, Survey& survey, TextFitter* fitter, const R
         }
         TextFit fit = fitText(measureText(*fitter, label->lines), area, fitter->largestSize);
         survey.smallestSize = std::min(survey.smallestSize, fit.fontSize);
-        if (fit.clipped && ++survey.clipped <= MOST_CLIPPED_NAMED && options.strict) {
-            nameClipped(options, *label, "");
+        if (fit.clipped && ++survey.clipped <= MOST_CLIPPED_NAMED) {
+            survey.clippedNamed.push_back(clippedLabel(*label));
         }
     }
+    return survey;
 }
 
 // Every label is read once before any output exists, so that a fault in the label file
 // never leaves half a document behind, on a file or on standard output. A file in
 // tagsmith's layout is read as such even with --lenient, so that its labels stay the same.
 Survey surveyLabels(const Options& options, TextFitter* fitter, const Rect& area) {
-    Survey survey{readingOf(options)};
+    LabelReading reading = readingOf(options);
+    Survey survey;
     try {
-        readAll(options, survey, fitter, area);
+        survey = readAll(options, reading, fitter, area);
     } catch (const SheetError& error) {
         if (!options.lenient || error.subject != options.labelFile) {
             throw;
         }
-        survey = Survey{readingOf(options)};
-        survey.reading.lenient = true;
-        readAll(options, survey, fitter, area);
+        reading.lenient = true;
+        survey = readAll(options, reading, fitter, area);
     }
     if (survey.labels == 0) {
         throw SheetError{BAD_INPUT, options.labelFile, "holds no labels"};
     }
     if (options.strict && survey.clipped > 0) {
+        for (const std::string& named : survey.clippedNamed) {
+            report(options.labelFile, named);
+        }
         throw SheetError{BAD_INPUT, "--strict",
                          std::to_string(survey.clipped) +
                              (survey.clipped == 1 ? " label does" : " labels do") +
@@ -223,7 +230,7 @@ void setLabels(const Options& options, Document& document, TextFitter& fitter,
         fit.fontSize = std::min(fit.fontSize, largest);
         if (fit.clipped && ++clipped <= MOST_CLIPPED_NAMED) {
             clearProgress(progress);
-            nameClipped(options, *label, "; set at 6 pt and clipped");
+            report(options.labelFile, clippedLabel(*label) + "; set at 6 pt and clipped");
         }
         for (long copy = 0; copy < choice.copies; ++copy) {
             Placement place = placeOf(document.sheet, choice, index, copy);
@@ -251,7 +258,7 @@ cairo_status_t writeToOutput(void* closure, const unsigned char* bytes, unsigned
 // A PDF is drawn into a temporary of its own first: the viewer preferences are added to
 // the finished document on its way to the output.
 struct Draft {
-    InputFile file;
+    std::unique_ptr<std::FILE, FileClose> file;
     int error = 0;
 };
 
@@ -264,7 +271,7 @@ cairo_status_t writeToDraft(void* closure, const unsigned char* bytes, unsigned 
 }
 
 Draft openDraft(const std::string& outputName) {
-    Draft draft{InputFile(std::tmpfile())};
+    Draft draft{std::unique_ptr<std::FILE, FileClose>(std::tmpfile())};
     if (!draft.file) {
         throw SheetError{OUTPUT_FAILED, outputName,
                          std::string("cannot be drawn: no temporary file: ") +

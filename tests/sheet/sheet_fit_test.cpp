@@ -167,6 +167,19 @@ TEST(Clipping, StrictEndsBeforeAnyOutput) {
     EXPECT_EQ(runSheet({"--strict", dir / "labels.txt"}).exitCode, 0);
 }
 
+TEST(Clipping, StrictNamesEachLabelOnceWhenLenientReadsAgain) {
+    TempDir dir;
+    // The second label breaks tagsmith's layout, so --lenient reads the file a second time.
+    writeFileBytes(dir / "labels.txt",
+                   labelFileOf(labelsClipped(1, 0)) + "\r\nKim\r\nLee\r\nx\r\ny\r\n\r\n\r\n");
+    SheetRun run = runSheet({"--strict", "--lenient", dir / "labels.txt"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, "tagsmith-sheet: " + (dir / "labels.txt") +
+                              ": label 1 (line 2) does not fit even at 6 pt\n"
+                              "tagsmith-sheet: --strict: 1 label does not fit even at 6 pt; "
+                              "nothing was written\n");
+}
+
 TEST(Fit, SameSizeSetsEveryLabelAtTheSmallestNeeded) {
     TempDir dir;
     writeFileBytes(dir / "labels.txt",
