@@ -109,6 +109,16 @@ void measureLines(LabelFont& font) {
     font.lineHeight = (ascent + descent) / PANGO_SCALE / REFERENCE_SIZE;
 }
 
+// fontconfig's generic families stand for whichever font it has chosen for them.
+bool isGenericFamily(const std::string& family) {
+    for (const char* generic : {"sans-serif", "sans", "serif", "monospace", "mono"}) {
+        if (strcasecmp(family.c_str(), generic) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 LabelFont::LabelFont(const std::string& family)
@@ -140,7 +150,9 @@ LabelFont::~LabelFont() {
 }
 
 void requireFont(const LabelFont& font, const std::string& option) {
-    if (strcasecmp(foundFamily(font.font).c_str(), font.family.c_str()) == 0) {
+    std::string found = foundFamily(font.font);
+    if (strcasecmp(found.c_str(), font.family.c_str()) == 0 ||
+        (!found.empty() && isGenericFamily(font.family))) {
         return;
     }
     std::string hint = strcasecmp(font.family.c_str(), DEFAULT_FONT) == 0

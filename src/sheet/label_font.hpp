@@ -39,7 +39,8 @@ struct LabelFont {
 };
 
 // Throws a SheetError (status 1) naming `option` when fontconfig has no font of that family
-// (it would silently hand out another, whose sizes the labels were not measured for).
+// (it would silently hand out another in its stead). A generic family (monospace, sans,
+// serif) takes the font fontconfig has for it.
 void requireFont(const LabelFont& font, const std::string& option);
 
 // The character's glyph when the font is fixed-pitch and draws it plainly; else nullptr.

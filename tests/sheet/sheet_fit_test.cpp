@@ -243,6 +243,17 @@ TEST(Fonts, AnotherFamilyIsMeasuredAsItIsDrawn) {
     EXPECT_NEAR(longest->xMax, AVERY_5160.x + AVERY_5160.width, 0.25);
 }
 
+TEST(Fonts, AGenericFamilyTakesFontconfigsChoiceAndALongLineIsClipped) {
+    TempDir dir;
+    writeFileBytes(dir / "labels.txt", labelFileOf({{"Ana", std::string(300000, 'x'), "Town"}}));
+    for (const char* family : {"monospace", "DejaVu Sans"}) {
+        SheetRun run = runSheet({"--font", family, dir / "labels.txt"});
+        ASSERT_EQ(run.exitCode, 0) << family << ": " << run.errors;
+        EXPECT_NE(run.errors.find("label 1 (line 2) does not fit even at 6 pt"), std::string::npos);
+        EXPECT_NE(findWord(wordsOf(dir / "labels.pdf"), "Ana"), nullptr) << family;
+    }
+}
+
 TEST(Fonts, AMissingFamilyIsAClearError) {
     TempDir dir;
     writeFileBytes(dir / "labels.txt", labelFileOf({{"Ana", "Street", "Town"}}));
