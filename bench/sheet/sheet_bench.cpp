@@ -1,13 +1,16 @@
 // Runs tagsmith-sheet on generated label files of N labels (N from the command line; 20000
 // and 100000 by default) onto Avery 5160 and shows the time per label and the peak memory
 // of the run (getrusage of the child, ru_maxrss); then the peer, a short script on pycairo's
-// own text API that sets the same labels with the same fit, and the ratio of the times.
+// own text API that sets the same labels with the same fit, and the ratio of the times. Each
+// runs RUNS times, the two taking turns, and the fastest of each counts: on a shared machine
+// the slower runs measure the other jobs.
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -74,15 +77,31 @@ void show(const char* who, long count, const std::string& output, const Timed& r
                 run.seconds, run.seconds / static_cast<double>(count) * 1e6, run.peakKiB / 1024.0);
 }
 
+constexpr int RUNS = 5;
+
+// The fastest of RUNS runs of each, the two taking turns.
+std::pair<Timed, Timed> fastestRuns(const std::vector<const char*>& program,
+                                    const std::vector<const char*>& peer) {
+    Timed fastest{1e9, 0, 0};
+    Timed fastestPeer{1e9, 0, 0};
+    for (int run = 0; run < RUNS; ++run) {
+        Timed mine = timeRun(program);
+        requireSuccess(mine, "tagsmith-sheet");
+        Timed theirs = timeRun(peer);
+        requireSuccess(theirs, "the peer script (it needs python3-cairo)");
+        fastest = mine.seconds < fastest.seconds ? mine : fastest;
+        fastestPeer = theirs.seconds < fastestPeer.seconds ? theirs : fastestPeer;
+    }
+    return {fastest, fastestPeer};
+}
+
 void benchmark(const std::string& folder, long count) {
     std::string labels = folder + "/labels.txt";
     std::string output = folder + "/labels.pdf";
     std::string peerOutput = folder + "/peer.pdf";
     writeLabels(labels, count);
-    Timed run = timeRun({TAGSMITH_SHEET_BINARY, labels.c_str(), "-o", output.c_str()});
-    requireSuccess(run, "tagsmith-sheet");
-    Timed peer = timeRun({PEER_PYTHON, PEER_SCRIPT, labels.c_str(), peerOutput.c_str()});
-    requireSuccess(peer, "the peer script (it needs python3-cairo)");
+    auto [run, peer] = fastestRuns({TAGSMITH_SHEET_BINARY, labels.c_str(), "-o", output.c_str()},
+                                   {PEER_PYTHON, PEER_SCRIPT, labels.c_str(), peerOutput.c_str()});
     show("tagsmith-sheet", count, output, run);
     show("peer script", count, peerOutput, peer);
     std::printf("%-14s %.2f of the peer's time\n", "", run.seconds / peer.seconds);

@@ -14,21 +14,17 @@ constexpr int LAST_TEXT_LINE = 3;
 
 enum class LineEnd { crlf, lf, cr, none };
 
-struct RawLine {
-    std::string bytes;
-    LineEnd end;
-};
-
-// One line and how it ended; nothing when no byte is left.
-std::optional<RawLine> readRawLine(LabelReader& reader) {
+// One line into the reader's line buffer, and how it ended; nothing when no byte is left.
+std::optional<LineEnd> readRawLine(LabelReader& reader) {
     int c = getc_unlocked(reader.input);
     if (c == EOF) {
         return std::nullopt;
     }
-    RawLine line{{}, LineEnd::none};
+    reader.line.clear();
+    LineEnd end = LineEnd::none;
     for (; c != EOF; c = getc_unlocked(reader.input)) {
         if (c == '\n') {
-            line.end = LineEnd::lf;
+            end = LineEnd::lf;
             break;
         }
         if (c == '\r') {
@@ -36,13 +32,13 @@ std::optional<RawLine> readRawLine(LabelReader& reader) {
             if (next != '\n' && next != EOF) {
                 ungetc(next, reader.input);
             }
-            line.end = next == '\n' ? LineEnd::crlf : LineEnd::cr;
+            end = next == '\n' ? LineEnd::crlf : LineEnd::cr;
             break;
         }
-        line.bytes += static_cast<char>(c);
+        reader.line += static_cast<char>(c);
     }
     ++reader.linesRead;
-    return line;
+    return end;
 }
 
 bool atEnd(LabelReader& reader) {
@@ -126,11 +122,11 @@ std::string decoded(LabelReader& reader, const std::string& bytes) {
 
 // The line of a six-line group, checked against the layout tagsmith writes.
 std::string strictLine(LabelReader& reader, int place) {
-    std::optional<RawLine> line = readRawLine(reader);
-    if (!line) {
+    std::optional<LineEnd> end = readRawLine(reader);
+    if (!end) {
         failAtLine(reader, "the file ends inside this label: it is cut short");
     }
-    switch (line->end) {
+    switch (*end) {
     case LineEnd::none:
         failAtLine(reader, "the last line has no line end: the file is cut short");
     case LineEnd::lf:
@@ -140,7 +136,7 @@ std::string strictLine(LabelReader& reader, int place) {
     case LineEnd::crlf:
         break;
     }
-    std::string text = decoded(reader, line->bytes);
+    std::string text = decoded(reader, reader.line);
     bool isTextLine = place >= FIRST_TEXT_LINE && place <= LAST_TEXT_LINE;
     if (!isTextLine && !text.empty()) {
         failAtLine(reader, "this line of the label should be empty: a field of the label "
@@ -166,8 +162,8 @@ std::optional<Label> nextStrictLabel(LabelReader& reader) {
 // Lenient: a label is a run of lines with text, whatever ends them.
 std::optional<Label> nextLenientLabel(LabelReader& reader) {
     Label label{reader.labelsRead + 1, 0, {}};
-    while (std::optional<RawLine> line = readRawLine(reader)) {
-        std::string text = decoded(reader, line->bytes);
+    while (readRawLine(reader)) {
+        std::string text = decoded(reader, reader.line);
         if (!text.empty()) {
             if (label.lines.empty()) {
                 label.firstLine = reader.linesRead;
@@ -185,17 +181,15 @@ std::optional<Label> nextLenientLabel(LabelReader& reader) {
 
 // Empty lines around the text would take room from it and move it off the centre; inside
 // it, they are an empty field (a missing street), unless the user wants them kept.
-std::vector<std::string> blockOf(const std::vector<std::string>& lines, bool keepEmptyLines) {
-    auto first = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return !l.empty(); });
-    auto last =
-        std::find_if(lines.rbegin(), lines.rend(), [](const auto& l) { return !l.empty(); });
-    std::vector<std::string> block;
-    for (auto line = first; first != lines.end() && line != last.base(); ++line) {
-        if (keepEmptyLines || !line->empty()) {
-            block.push_back(*line);
-        }
+void makeBlock(std::vector<std::string>& lines, bool keepEmptyLines) {
+    auto isEmpty = [](const std::string& line) { return line.empty(); };
+    if (!keepEmptyLines) {
+        lines.erase(std::remove_if(lines.begin(), lines.end(), isEmpty), lines.end());
+        return;
     }
-    return block;
+    auto last = std::find_if_not(lines.rbegin(), lines.rend(), isEmpty);
+    lines.erase(last.base(), lines.end());
+    lines.erase(lines.begin(), std::find_if_not(lines.begin(), lines.end(), isEmpty));
 }
 
 } // namespace
@@ -218,7 +212,7 @@ std::optional<Label> nextLabel(LabelReader& reader) {
         reader.reading.lenient ? nextLenientLabel(reader) : nextStrictLabel(reader);
     if (label) {
         ++reader.labelsRead;
-        label->lines = blockOf(label->lines, reader.reading.keepEmptyLines);
+        makeBlock(label->lines, reader.reading.keepEmptyLines);
     }
     // A read error looks like the end of the file to the reader; it must not pass as one.
     if (std::ferror(reader.input)) {

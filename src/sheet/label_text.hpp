@@ -35,6 +35,7 @@ struct LabelReader {
     LabelReading reading;
     iconv_t decoder;
     bool keepsAscii = false; // printable ASCII is the same in the encoding
+    std::string line;        // the bytes of the line last read
     long linesRead = 0;
     long labelsRead = 0;
 };

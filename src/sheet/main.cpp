@@ -239,7 +239,7 @@ void setLabels(const Options& options, Document& document, TextFitter& fitter,
                 checkDocument(document);
                 page = place.page;
             }
-            drawLabel(document, fitter, label->lines, text, fit, place.label);
+            drawLabel(document, fitter, text, fit, place.label);
         }
         ++index;
         showProgress(progress, index * choice.copies);

@@ -69,46 +69,40 @@ void drawWaitingGlyphs(Document& document) {
     cairo_set_font_face(cairo, document.waitingFont->face);
     cairo_set_font_size(cairo, document.waitingSize);
     cairo_set_font_options(cairo, document.waitingFont->options);
-    cairo_show_text_glyphs(
-        cairo, document.waitingText.data(), static_cast<int>(document.waitingText.size()),
-        document.glyphs.data(), static_cast<int>(document.glyphs.size()), document.clusters.data(),
-        static_cast<int>(document.clusters.size()), static_cast<cairo_text_cluster_flags_t>(0));
-    document.waitingText.clear();
+    cairo_show_glyphs(cairo, document.glyphs.data(), static_cast<int>(document.glyphs.size()));
     document.glyphs.clear();
-    document.clusters.clear();
 }
 
-// The glyphs of plain lines, placed by their advances. What lies past the text area is
-// left out: it would be clipped, and it could be any length.
-void addPlainGlyphs(Document& document, LabelFont& font, const std::vector<std::string>& lines,
-                    double size, const Rect& area, double top) {
-    if (document.waitingFont != &font || document.waitingSize != size) {
+// The measured glyphs placed by their advances. What lies past the text area is left out:
+// it would be clipped, and it could be any length.
+void addPlainGlyphs(Document& document, const TextFitter& fitter, double size, const Rect& area,
+                    double top) {
+    if (document.waitingFont != &fitter.font || document.waitingSize != size) {
         drawWaitingGlyphs(document);
-        document.waitingFont = &font;
+        document.waitingFont = &fitter.font;
         document.waitingSize = size;
     }
+    double lineHeight = fitter.font.lineHeight * size;
     double right = area.x + area.width + ROUNDING;
     double bottom = area.y + area.height + ROUNDING;
-    for (std::size_t row = 0; row < lines.size(); ++row) {
-        double lineTop = top + static_cast<double>(row) * font.lineHeight * size;
-        if (lineTop + font.lineHeight * size > bottom) {
+    std::size_t start = 0;
+    for (std::size_t row = 0; row < fitter.lineEnds.size(); ++row) {
+        double lineTop = top + static_cast<double>(row) * lineHeight;
+        if (lineTop + lineHeight > bottom) {
             break;
         }
-        double baseline = lineTop + font.ascent * size;
+        double baseline = lineTop + fitter.font.ascent * size;
         double x = area.x;
-        const char* line = lines[row].c_str();
-        for (const char* at = line; *at != '\0'; at = g_utf8_next_char(at)) {
-            const PlainGlyph* glyph = plainGlyph(font, g_utf8_get_char(at));
-            double next = x + glyph->advance * size;
+        for (std::size_t at = start; at < fitter.lineEnds[row]; ++at) {
+            const PlainGlyph& glyph = *fitter.glyphs[at];
+            double next = x + glyph.advance * size;
             if (next > right) {
                 break;
             }
-            auto bytes = static_cast<int>(g_utf8_next_char(at) - at);
-            document.waitingText.append(at, static_cast<std::size_t>(bytes));
-            document.glyphs.push_back(cairo_glyph_t{glyph->index, x, baseline});
-            document.clusters.push_back(cairo_text_cluster_t{bytes, 1});
+            document.glyphs.push_back(cairo_glyph_t{glyph.index, x, baseline});
             x = next;
         }
+        start = fitter.lineEnds[row];
     }
 }
 
@@ -151,8 +145,8 @@ void drawOutline(Document& document, const Rect& label) {
     cairo_restore(document.cairo);
 }
 
-void drawLabel(Document& document, TextFitter& fitter, const std::vector<std::string>& lines,
-               const MeasuredText& text, const TextFit& fit, const Rect& label) {
+void drawLabel(Document& document, TextFitter& fitter, const MeasuredText& text, const TextFit& fit,
+               const Rect& label) {
     if (document.choice.outline) {
         drawOutline(document, label);
     }
@@ -160,7 +154,7 @@ void drawLabel(Document& document, TextFitter& fitter, const std::vector<std::st
     double scale = fit.fontSize / fitter.largestSize;
     double top = blockTop(area, text.height * scale);
     if (!text.laidOut && !fit.clipped) {
-        addPlainGlyphs(document, fitter.font, lines, fit.fontSize, area, top);
+        addPlainGlyphs(document, fitter, fit.fontSize, area, top);
         return;
     }
     drawWaitingGlyphs(document);
@@ -173,7 +167,7 @@ void drawLabel(Document& document, TextFitter& fitter, const std::vector<std::st
     if (text.laidOut) {
         drawLayout(document, fitter.layout, scale, area, top);
     } else {
-        addPlainGlyphs(document, fitter.font, lines, fit.fontSize, area, top);
+        addPlainGlyphs(document, fitter, fit.fontSize, area, top);
         drawWaitingGlyphs(document);
     }
     cairo_restore(cairo);

@@ -40,15 +40,13 @@ struct Document {
     // Plain glyphs wait to go out together, one drawing call for all of a size on a page.
     LabelFont* waitingFont = nullptr;
     double waitingSize = 0;
-    std::string waitingText;
     std::vector<cairo_glyph_t> glyphs;
-    std::vector<cairo_text_cluster_t> clusters;
 };
 
-// Draws one label's text, measured by `fitter` (its layout too, when it was laid out), set
-// as `fit` says, into the label's text area (and the label's outline when asked for).
-void drawLabel(Document& document, TextFitter& fitter, const std::vector<std::string>& lines,
-               const MeasuredText& text, const TextFit& fit, const Rect& label);
+// Draws the label's text last measured by `fitter`, set as `fit` says, into the label's text
+// area (and the label's outline when asked for).
+void drawLabel(Document& document, TextFitter& fitter, const MeasuredText& text, const TextFit& fit,
+               const Rect& label);
 
 // The outline of a label: its rectangle with the sheet's rounded corners.
 void drawOutline(Document& document, const Rect& label);

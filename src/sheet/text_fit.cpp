@@ -17,24 +17,28 @@ PangoLayout* layoutAt(LabelFont& font, double size) {
     return layout;
 }
 
-// The line's width in points per point of size, or a negative number when a character of
-// it needs a layout.
-double plainWidth(LabelFont& font, const std::string& line) {
+// Adds the line's glyphs to the fitter's and gives its width in points per point of size,
+// or a negative number when a character of it needs a layout.
+double addPlainLine(TextFitter& fitter, const std::string& line) {
     double width = 0;
     for (const char* at = line.c_str(); *at != '\0'; at = g_utf8_next_char(at)) {
-        const PlainGlyph* glyph = plainGlyph(font, g_utf8_get_char(at));
+        const PlainGlyph* glyph = plainGlyph(fitter.font, g_utf8_get_char(at));
         if (glyph == nullptr) {
             return -1;
         }
+        fitter.glyphs.push_back(glyph);
         width += glyph->advance;
     }
+    fitter.lineEnds.push_back(fitter.glyphs.size());
     return width;
 }
 
 bool measurePlainly(TextFitter& fitter, const std::vector<std::string>& lines, MeasuredText& text) {
+    fitter.glyphs.clear();
+    fitter.lineEnds.clear();
     double widest = 0;
     for (const std::string& line : lines) {
-        double width = plainWidth(fitter.font, line);
+        double width = addPlainLine(fitter, line);
         if (width < 0) {
             return false;
         }

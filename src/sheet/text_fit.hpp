@@ -23,14 +23,18 @@ struct TextFitter {
 
     LabelFont& font;
     double largestSize;
-    PangoLayout* layout; // the last label measured by a layout, at the largest size
+    // The last label measured: by a layout, at the largest size; or by its plain glyphs, each
+    // line's ending where the next one starts.
+    PangoLayout* layout;
+    std::vector<const PlainGlyph*> glyphs;
+    std::vector<std::size_t> lineEnds;
 };
 
 // A label's block of lines at the largest size.
 struct MeasuredText {
     double width = 0;
     double height = 0;
-    bool laidOut = false; // in the fitter's layout; else by the font's plain glyphs
+    bool laidOut = false; // in the fitter's layout; else in its plain glyphs
     bool cut = false;     // a line too long to lay out whole, so it cannot fit
 };
 
