@@ -280,7 +280,6 @@ std::string helpText() {
            "  -h, --help             show this help and end\n"
            "  -V, --version          show the version and end\n"
            "\n"
-           "\n"
            "Print the document at actual size (100 %), never \"fit to page\".\n"
            "Exit status: 0 done, 1 bad input or options, 2 the output could not be written.\n";
 }
