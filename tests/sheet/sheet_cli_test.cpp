@@ -213,6 +213,20 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--max-font-size", "5", "@"},
                   "--max-font-size: '5' is not a size from 6 to 72 pt (see tagsmith-sheet "
                   "--help)"},
+        BadOption{"MarginWithoutUnit",
+                  {"--margin", "2", "@"},
+                  "--margin: '2' is not a length from 0 to 1in with a unit (mm, in, pt) (see "
+                  "tagsmith-sheet --help)"},
+        BadOption{"MarginTooLarge",
+                  {"--margin", "2in", "@"},
+                  "--margin: '2in' is not a length from 0 to 1in with a unit (mm, in, pt) (see "
+                  "tagsmith-sheet --help)"},
+        BadOption{"EmptyFont",
+                  {"--font", "", "@"},
+                  "--font: needs a value that is not empty (see tagsmith-sheet --help)"},
+        BadOption{"TestPageWithLabelFile",
+                  {"--test-page", "labels.txt"},
+                  "labels.txt: --test-page takes no label file (see tagsmith-sheet --help)"},
         BadOption{"MissingLabelFile",
                   {"/nonexistent/labels.txt"},
                   "/nonexistent/labels.txt: cannot be opened: No such file or directory"},
