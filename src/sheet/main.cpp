@@ -288,21 +288,24 @@ void writeDocument(const Options& options, const SheetGeometry& geometry, Drawin
     OutputFile output = openOutput(outputName, options.labelFile);
     try {
         if (format == PageFormat::postscript) {
-            Document document(DocumentSink{writeToOutput, &output, &output.error, outputName},
+            Document document(DocumentSink{writeToOutput, &output, &output.error, outputName,
+                                           "cannot be written"},
                               geometry, documentChoiceOf(options, format));
             draw(document);
             finishDocument(document);
         } else {
             Draft draft = openDraft(outputName);
             {
-                Document document(DocumentSink{writeToDraft, &draft, &draft.error, outputName},
+                Document document(DocumentSink{writeToDraft, &draft, &draft.error, outputName,
+                                               "cannot be drawn in its temporary file"},
                                   geometry, documentChoiceOf(options, format));
                 draw(document);
                 finishDocument(document);
             }
             if (std::fflush(draft.file.get()) != 0) {
                 throw SheetError{OUTPUT_FAILED, outputName,
-                                 std::string("cannot be drawn: ") + std::strerror(errno)};
+                                 std::string("cannot be drawn in its temporary file: ") +
+                                     std::strerror(errno)};
             }
             writeAtActualSize(draft.file.get(), output);
         }

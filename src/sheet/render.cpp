@@ -122,7 +122,7 @@ void drawLayout(Document& document, PangoLayout* layout, double scale, const Rec
 }
 
 [[noreturn]] void failDocument(const Document& document, const std::string& what) {
-    throw SheetError{OUTPUT_FAILED, document.sink.name, "cannot be written: " + what};
+    throw SheetError{OUTPUT_FAILED, document.sink.name, document.sink.failure + ": " + what};
 }
 
 } // namespace

@@ -137,6 +137,26 @@ TEST(Output, AFailedRunLeavesAnEarlierFileAsItWasAndNoTemporary) {
     EXPECT_EQ(listing.output, "bad.txt\nlabels.txt\nout.pdf\n");
 }
 
+// A PDF is drawn in a temporary file of its own first; /tmp here is a full tmpfs of 4 KiB
+// in a private mount namespace (the run's folder stays reachable as its working directory).
+TEST(Output, AFullTemporaryFolderIsStatusTwoAndLeavesNothing) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root for a private mount of /tmp";
+    }
+    LabelFolder folder;
+    std::string script = "mount -t tmpfs -o size=4k tmpfs /tmp || exit 99; exec " +
+                         std::string(TAGSMITH_SHEET_BINARY) + " labels.txt -o out.pdf";
+    SheetRun run = runCommand({"unshare", "-m", "sh", "-c", script}, folder.dir.path);
+    if (run.exitCode == 99 || run.exitCode == 127 || run.exitCode == 1) {
+        GTEST_SKIP() << "private mounts do not work here: " << run.errors;
+    }
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.errors, "tagsmith-sheet: out.pdf: cannot be drawn in its temporary file: No "
+                          "space left on device\n");
+    SheetRun listing = runCommand({"ls", "-A", folder.dir.path});
+    EXPECT_EQ(listing.output, "labels.txt\n");
+}
+
 TEST(Output, TheLabelFileItselfIsNeverReplaced) {
     LabelFolder folder;
     SheetRun run = runSheet({folder.labels, "-o", folder.labels});
