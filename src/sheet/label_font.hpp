@@ -29,7 +29,7 @@ struct LabelFont {
     PangoFontMap* fonts;   // not owned: fontconfig's, for the life of the process
     PangoContext* context; // sizes scale in proportion: unhinted, unrounded, 72 per inch
     PangoFontDescription* description;
-    PangoFont* font;         // at REFERENCE_SIZE
+    PangoFont* font;         // at a large size, so that its metrics lose nothing to units
     cairo_font_face_t* face; // the same font for drawing glyphs directly
     cairo_font_options_t* options;
     bool fixedPitch = false;
