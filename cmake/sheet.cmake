@@ -1,4 +1,4 @@
-# tagsmith-sheet needs cairo, Pango (with its cairo backend), fontconfig and libxml2, found
+# tagsmith-sheet needs cairo, Pango (with its cairo backend), fontconfig, libxml2 and libqpdf, found
 # through pkg-config, and the label templates of glabels-data at run time. Where any of
 # them is missing it is skipped with one status line, and tagsmith builds as before.
 set(TAGSMITH_TEMPLATES_DIR /usr/share/libglabels-3.0/templates CACHE PATH
@@ -9,7 +9,7 @@ if(TAGSMITH_SHEET)
     find_package(PkgConfig QUIET)
     if(PKG_CONFIG_FOUND)
         pkg_check_modules(SHEET_LIBS QUIET IMPORTED_TARGET cairo pangocairo pango fontconfig
-            libxml-2.0)
+            libxml-2.0 libqpdf)
     endif()
     if(SHEET_LIBS_FOUND)
         set(TAGSMITH_SHEET_BUILT ON)
@@ -19,10 +19,10 @@ endif()
 if(NOT TAGSMITH_SHEET_BUILT)
     if(TAGSMITH_REQUIRE_SHEET)
         message(FATAL_ERROR "tagsmith-sheet is required but cannot be built: it needs pkg-config "
-            "and the development files of cairo, pango and libxml2 "
-            "(libcairo2-dev libpango1.0-dev libxml2-dev pkg-config)")
+            "and the development files of cairo, pango, libxml2 and libqpdf "
+            "(libcairo2-dev libpango1.0-dev libxml2-dev libqpdf-dev pkg-config)")
     endif()
-    message(STATUS "tagsmith-sheet skipped: cairo, pango or libxml2 not found through pkg-config")
+    message(STATUS "tagsmith-sheet skipped: cairo, pango, libxml2 or libqpdf not found through pkg-config")
     return()
 endif()
 
@@ -31,7 +31,12 @@ add_library(tagsmith_sheet_core STATIC
     src/sheet/templates.cpp
     src/sheet/label_text.cpp
     src/sheet/layout.cpp
+    src/sheet/label_font.cpp
+    src/sheet/text_fit.cpp
     src/sheet/render.cpp
+    src/sheet/test_page.cpp
+    src/sheet/document_title.cpp
+    src/sheet/viewer_preferences.cpp
     src/sheet/output_file.cpp
     src/sheet/signals.cpp
     src/sheet/progress.cpp
@@ -41,6 +46,8 @@ target_link_libraries(tagsmith_sheet_core PUBLIC PkgConfig::SHEET_LIBS)
 target_compile_definitions(tagsmith_sheet_core PUBLIC
     TAGSMITH_TEMPLATES_DIR="${TAGSMITH_TEMPLATES_DIR}"
     TAGSMITH_VERSION="${PROJECT_VERSION}")
+# libqpdf's headers ask to be told that no old-style pointer holders are used.
+target_compile_definitions(tagsmith_sheet_core PRIVATE POINTERHOLDER_TRANSITION=4)
 
 # The output's host calls are linked by each program, so that the test build can link
 # calls that fail on request in their place.

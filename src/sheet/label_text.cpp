@@ -1,5 +1,6 @@
 #include "sheet/label_text.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -13,21 +14,17 @@ constexpr int LAST_TEXT_LINE = 3;
 
 enum class LineEnd { crlf, lf, cr, none };
 
-struct RawLine {
-    std::string bytes;
-    LineEnd end;
-};
-
-// One line and how it ended; nothing when no byte is left.
-std::optional<RawLine> readRawLine(LabelReader& reader) {
+// One line into the reader's line buffer, and how it ended; nothing when no byte is left.
+std::optional<LineEnd> readRawLine(LabelReader& reader) {
     int c = getc_unlocked(reader.input);
     if (c == EOF) {
         return std::nullopt;
     }
-    RawLine line{{}, LineEnd::none};
+    reader.line.clear();
+    LineEnd end = LineEnd::none;
     for (; c != EOF; c = getc_unlocked(reader.input)) {
         if (c == '\n') {
-            line.end = LineEnd::lf;
+            end = LineEnd::lf;
             break;
         }
         if (c == '\r') {
@@ -35,13 +32,13 @@ std::optional<RawLine> readRawLine(LabelReader& reader) {
             if (next != '\n' && next != EOF) {
                 ungetc(next, reader.input);
             }
-            line.end = next == '\n' ? LineEnd::crlf : LineEnd::cr;
+            end = next == '\n' ? LineEnd::crlf : LineEnd::cr;
             break;
         }
-        line.bytes += static_cast<char>(c);
+        reader.line += static_cast<char>(c);
     }
     ++reader.linesRead;
-    return line;
+    return end;
 }
 
 bool atEnd(LabelReader& reader) {
@@ -81,7 +78,32 @@ std::string withoutTrailingBlanks(std::string text) {
     return text;
 }
 
+bool isPrintableAscii(const std::string& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= ' ' && c < 0x7F; });
+}
+
+// Whether the encoding writes the printable ASCII characters as ASCII does, as the code
+// pages of user files do: then a line of them needs no conversion.
+bool encodingKeepsAscii(iconv_t decoder) {
+    std::string ascii;
+    for (char c = ' '; c < 0x7F; ++c) {
+        ascii += c;
+    }
+    std::string text(ascii.size() * 4, '\0');
+    char* in = ascii.data();
+    std::size_t inLeft = ascii.size();
+    char* out = text.data();
+    std::size_t outLeft = text.size();
+    bool converted = iconv(decoder, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1);
+    iconv(decoder, nullptr, nullptr, nullptr, nullptr);
+    text.resize(text.size() - outLeft);
+    return converted && text == ascii;
+}
+
 std::string decoded(LabelReader& reader, const std::string& bytes) {
+    if (reader.keepsAscii && isPrintableAscii(bytes)) {
+        return withoutTrailingBlanks(bytes);
+    }
     iconv(reader.decoder, nullptr, nullptr, nullptr, nullptr);
     std::string text(bytes.size() * 4 + 4, '\0');
     char* in = const_cast<char*>(bytes.data());
@@ -91,7 +113,8 @@ std::string decoded(LabelReader& reader, const std::string& bytes) {
     if (iconv(reader.decoder, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) {
         auto column = static_cast<std::size_t>(in - bytes.data()) + 1;
         failAtLine(reader, "byte " + hexByte(static_cast<unsigned char>(*in)) + " at column " +
-                               std::to_string(column) + " is not text in " + reader.encoding);
+                               std::to_string(column) + " is not text in " +
+                               reader.reading.encoding);
     }
     text.resize(text.size() - outLeft);
     return withoutTrailingBlanks(withControlsReplaced(text));
@@ -99,11 +122,11 @@ std::string decoded(LabelReader& reader, const std::string& bytes) {
 
 // The line of a six-line group, checked against the layout tagsmith writes.
 std::string strictLine(LabelReader& reader, int place) {
-    std::optional<RawLine> line = readRawLine(reader);
-    if (!line) {
+    std::optional<LineEnd> end = readRawLine(reader);
+    if (!end) {
         failAtLine(reader, "the file ends inside this label: it is cut short");
     }
-    switch (line->end) {
+    switch (*end) {
     case LineEnd::none:
         failAtLine(reader, "the last line has no line end: the file is cut short");
     case LineEnd::lf:
@@ -113,7 +136,7 @@ std::string strictLine(LabelReader& reader, int place) {
     case LineEnd::crlf:
         break;
     }
-    std::string text = decoded(reader, line->bytes);
+    std::string text = decoded(reader, reader.line);
     bool isTextLine = place >= FIRST_TEXT_LINE && place <= LAST_TEXT_LINE;
     if (!isTextLine && !text.empty()) {
         failAtLine(reader, "this line of the label should be empty: a field of the label "
@@ -139,8 +162,8 @@ std::optional<Label> nextStrictLabel(LabelReader& reader) {
 // Lenient: a label is a run of lines with text, whatever ends them.
 std::optional<Label> nextLenientLabel(LabelReader& reader) {
     Label label{reader.labelsRead + 1, 0, {}};
-    while (std::optional<RawLine> line = readRawLine(reader)) {
-        std::string text = decoded(reader, line->bytes);
+    while (readRawLine(reader)) {
+        std::string text = decoded(reader, reader.line);
         if (!text.empty()) {
             if (label.lines.empty()) {
                 label.firstLine = reader.linesRead;
@@ -156,15 +179,28 @@ std::optional<Label> nextLenientLabel(LabelReader& reader) {
     return label;
 }
 
+// Empty lines around the text would take room from it and move it off the centre; inside
+// it, they are an empty field (a missing street), unless the user wants them kept.
+void makeBlock(std::vector<std::string>& lines, bool keepEmptyLines) {
+    auto isEmpty = [](const std::string& line) { return line.empty(); };
+    if (!keepEmptyLines) {
+        lines.erase(std::remove_if(lines.begin(), lines.end(), isEmpty), lines.end());
+        return;
+    }
+    auto last = std::find_if_not(lines.rbegin(), lines.rend(), isEmpty);
+    lines.erase(last.base(), lines.end());
+    lines.erase(lines.begin(), std::find_if_not(lines.begin(), lines.end(), isEmpty));
+}
+
 } // namespace
 
-LabelReader::LabelReader(std::FILE* input, const std::string& fileName, const std::string& encoding,
-                         bool lenient)
-    : input(input), fileName(fileName), encoding(encoding), lenient(lenient),
-      decoder(iconv_open("UTF-8", encoding.c_str())) {
+LabelReader::LabelReader(std::FILE* input, const std::string& fileName, const LabelReading& reading)
+    : input(input), fileName(fileName), reading(reading),
+      decoder(iconv_open("UTF-8", reading.encoding.c_str())) {
     if (decoder == reinterpret_cast<iconv_t>(-1)) {
-        throw SheetError{BAD_INPUT, "--encoding", "unknown encoding '" + encoding + "'"};
+        throw SheetError{BAD_INPUT, "--encoding", "unknown encoding '" + reading.encoding + "'"};
     }
+    keepsAscii = encodingKeepsAscii(decoder);
 }
 
 LabelReader::~LabelReader() {
@@ -173,9 +209,10 @@ LabelReader::~LabelReader() {
 
 std::optional<Label> nextLabel(LabelReader& reader) {
     std::optional<Label> label =
-        reader.lenient ? nextLenientLabel(reader) : nextStrictLabel(reader);
+        reader.reading.lenient ? nextLenientLabel(reader) : nextStrictLabel(reader);
     if (label) {
         ++reader.labelsRead;
+        makeBlock(label->lines, reader.reading.keepEmptyLines);
     }
     // A read error looks like the end of the file to the reader; it must not pass as one.
     if (std::ferror(reader.input)) {

@@ -1,7 +1,8 @@
 #pragma once
 // The label file as tagsmith writes it: CR LF lines in groups of six (an empty line, three
 // text lines, two empty lines), the text in the code page of the user file. Labels are
-// read one at a time, their text turned into UTF-8.
+// read one at a time, their text turned into UTF-8, as the block of lines to print: no
+// empty lines before or after it, and none inside unless they are kept.
 
 #include <iconv.h>
 
@@ -16,19 +17,25 @@ struct Label {
     std::vector<std::string> lines; // UTF-8, in order, leading blanks kept, trailing dropped
 };
 
+struct LabelReading {
+    std::string encoding = "CP437";
+    bool lenient = false;        // any line ends; labels split at empty lines
+    bool keepEmptyLines = false; // empty lines inside a label stay in its block
+};
+
 struct LabelReader {
     // Throws a SheetError (status 1) naming `--encoding` for an encoding iconv lacks.
-    LabelReader(std::FILE* input, const std::string& fileName, const std::string& encoding,
-                bool lenient);
+    LabelReader(std::FILE* input, const std::string& fileName, const LabelReading& reading);
     ~LabelReader();
     LabelReader(const LabelReader&) = delete;
     LabelReader& operator=(const LabelReader&) = delete;
 
     std::FILE* input; // owned by the caller
     std::string fileName;
-    std::string encoding;
-    bool lenient;
+    LabelReading reading;
     iconv_t decoder;
+    bool keepsAscii = false; // printable ASCII is the same in the encoding
+    std::string line;        // the bytes of the line last read
     long linesRead = 0;
     long labelsRead = 0;
 };

@@ -13,9 +13,9 @@ long labelsPerPage(const SheetGeometry& sheet) {
 Placement placeOf(const SheetGeometry& sheet, const LayoutChoice& choice, long labelIndex,
                   long copy) {
     long position = choice.start - 1 + labelIndex * choice.copies + copy;
-    Rect label = sheet.labels[static_cast<std::size_t>(position % labelsPerPage(sheet))];
-    label.x += choice.offsetX;
-    label.y += choice.offsetY;
+    const Rect& onSheet = sheet.labels[static_cast<std::size_t>(position % labelsPerPage(sheet))];
+    Rect label{placedX(choice, onSheet.x), placedY(choice, onSheet.y),
+               onSheet.width * choice.scaleX, onSheet.height * choice.scaleY};
     return Placement{position / labelsPerPage(sheet), label};
 }
 
@@ -25,6 +25,14 @@ long pageCount(const SheetGeometry& sheet, const LayoutChoice& choice, long labe
     }
     long positions = choice.start - 1 + labelCount * choice.copies;
     return (positions + labelsPerPage(sheet) - 1) / labelsPerPage(sheet);
+}
+
+double placedX(const LayoutChoice& choice, double x) {
+    return x * choice.scaleX + choice.offsetX;
+}
+
+double placedY(const LayoutChoice& choice, double y) {
+    return y * choice.scaleY + choice.offsetY;
 }
 
 Rect textArea(const SheetGeometry& sheet, const Rect& label) {

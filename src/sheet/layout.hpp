@@ -1,6 +1,6 @@
 #pragma once
 // Where each label goes: its page and its rectangle, from the sheet, the position of the
-// first label on the first sheet, the printer's offset and the number of copies.
+// first label on the first sheet, the printer's scale and offset, and the number of copies.
 
 #include "sheet/sheet_geometry.hpp"
 
@@ -9,6 +9,8 @@ struct LayoutChoice {
     double offsetX = 0; // points to the right
     double offsetY = 0; // points down
     long copies = 1;    // of each label, one after the other
+    double scaleX = 1;  // the sheet stretched from its top-left corner, before the offset
+    double scaleY = 1;
 };
 
 struct Placement {
@@ -22,6 +24,10 @@ Placement placeOf(const SheetGeometry& sheet, const LayoutChoice& choice, long l
 
 // The pages that `labelCount` labels fill, with every copy.
 long pageCount(const SheetGeometry& sheet, const LayoutChoice& choice, long labelCount);
+
+// A point of the sheet as it goes on the page: scaled, then offset.
+double placedX(const LayoutChoice& choice, double x);
+double placedY(const LayoutChoice& choice, double y);
 
 // The rectangle that text is set in: the label less the markup margin.
 Rect textArea(const SheetGeometry& sheet, const Rect& label);

@@ -1,16 +1,20 @@
 // tagsmith-sheet: sets the labels of a label file on sheets of labels, as PDF or PostScript.
 // Data flows one way: label file -> labels -> places on pages -> pages.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <libxml/parser.h>
 #include <strings.h>
 #include <sys/stat.h>
 
+#include "sheet/document_title.hpp"
+#include "sheet/label_font.hpp"
 #include "sheet/label_text.hpp"
 #include "sheet/layout.hpp"
 #include "sheet/options.hpp"
@@ -20,10 +24,14 @@
 #include "sheet/sheet_error.hpp"
 #include "sheet/signals.hpp"
 #include "sheet/templates.hpp"
+#include "sheet/test_page.hpp"
+#include "sheet/text_fit.hpp"
+#include "sheet/viewer_preferences.hpp"
 
 namespace {
 
 constexpr std::size_t CLOSEST_SHOWN = 5;
+constexpr long MOST_CLIPPED_NAMED = 10;
 
 struct FileClose {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -48,19 +56,79 @@ InputFile openLabelFile(const std::string& name) {
     return file;
 }
 
-// Every label is read once before any output exists, so that a fault in the label file
-// never leaves half a document behind, on a file or on standard output.
-long countLabels(const Options& options) {
+LabelReading readingOf(const Options& options) {
+    return LabelReading{options.encoding, false, options.keepEmptyLines};
+}
+
+// What the first reading of every label found: how to read them, how many there are, and
+// (when asked for) which would be clipped and the smallest size any of them needs.
+struct Survey {
+    LabelReading reading;
+    long labels = 0;
+    long clipped = 0;
+    std::vector<std::string> clippedNamed; // the first few, for --strict
+    double smallestSize = LARGEST_FONT_SIZE;
+};
+
+// The place the fit is made for: every label of a sheet has the same size.
+Rect fitArea(const SheetGeometry& sheet, const LayoutChoice& choice) {
+    return textArea(sheet, placeOf(sheet, choice, 0, 0).label);
+}
+
+// How a label that does not fit is named; only the first few are, the rest are counted.
+std::string clippedLabel(const Label& label) {
+    return "label " + std::to_string(label.number) + " (line " + std::to_string(label.firstLine) +
+           ") does not fit even at 6 pt";
+}
+
+Survey readAll(const Options& options, const LabelReading& reading, TextFitter* fitter,
+               const Rect& area) {
     InputFile file = openLabelFile(options.labelFile);
-    LabelReader reader(file.get(), options.labelFile, options.encoding, options.lenient);
-    long count = 0;
-    while (nextLabel(reader)) {
-        ++count;
+    LabelReader reader(file.get(), options.labelFile, reading);
+    Survey survey;
+    survey.reading = reading;
+    while (std::optional<Label> label = nextLabel(reader)) {
+        ++survey.labels;
+        if (fitter == nullptr) {
+            continue;
+        }
+        TextFit fit = fitText(measureText(*fitter, label->lines), area, fitter->largestSize);
+        survey.smallestSize = std::min(survey.smallestSize, fit.fontSize);
+        if (fit.clipped && ++survey.clipped <= MOST_CLIPPED_NAMED) {
+            survey.clippedNamed.push_back(clippedLabel(*label));
+        }
     }
-    if (count == 0) {
+    return survey;
+}
+
+// Every label is read once before any output exists, so that a fault in the label file
+// never leaves half a document behind, on a file or on standard output. A file in
+// tagsmith's layout is read as such even with --lenient, so that its labels stay the same.
+Survey surveyLabels(const Options& options, TextFitter* fitter, const Rect& area) {
+    LabelReading reading = readingOf(options);
+    Survey survey;
+    try {
+        survey = readAll(options, reading, fitter, area);
+    } catch (const SheetError& error) {
+        if (!options.lenient || error.subject != options.labelFile) {
+            throw;
+        }
+        reading.lenient = true;
+        survey = readAll(options, reading, fitter, area);
+    }
+    if (survey.labels == 0) {
         throw SheetError{BAD_INPUT, options.labelFile, "holds no labels"};
     }
-    return count;
+    if (options.strict && survey.clipped > 0) {
+        for (const std::string& named : survey.clippedNamed) {
+            report(options.labelFile, named);
+        }
+        throw SheetError{BAD_INPUT, "--strict",
+                         std::to_string(survey.clipped) +
+                             (survey.clipped == 1 ? " label does" : " labels do") +
+                             " not fit even at 6 pt; nothing was written"};
+    }
+    return survey;
 }
 
 std::string joined(const std::vector<std::string>& names) {
@@ -71,16 +139,37 @@ std::string joined(const std::vector<std::string>& names) {
     return text;
 }
 
+std::string namesOf(const std::vector<const SheetTemplate*>& sheets) {
+    std::vector<std::string> names;
+    for (const SheetTemplate* sheet : sheets) {
+        names.push_back(templateName(*sheet));
+    }
+    return joined(names);
+}
+
+// The template by its brand and part, or by its part alone where only one sheet has it.
+const SheetTemplate* namedSheet(const TemplateDatabase& database, const std::string& name) {
+    if (const SheetTemplate* sheet = findTemplate(database, name)) {
+        return sheet;
+    }
+    std::vector<const SheetTemplate*> sheets = templatesWithPart(database, name);
+    if (sheets.size() > 1) {
+        throw SheetError{BAD_INPUT, "--template",
+                         "'" + name + "' is the part of several sheets: " + namesOf(sheets)};
+    }
+    return sheets.empty() ? nullptr : sheets.front();
+}
+
 const SheetTemplate& chosenSheet(const TemplateDatabase& database, const std::string& name) {
-    const SheetTemplate* sheet = findTemplate(database, name);
+    const SheetTemplate* sheet = namedSheet(database, name);
     if (sheet == nullptr) {
         throw SheetError{BAD_INPUT, "--template",
                          "no template '" + name + "'; the closest are " +
                              joined(closestNames(database, name, CLOSEST_SHOWN))};
     }
-    if (!sheet->problem.empty()) {
+    if (std::string problem = problemOf(*sheet); !problem.empty()) {
         throw SheetError{BAD_INPUT, "--template",
-                         templateName(*sheet) + " cannot be used: " + sheet->problem};
+                         templateName(*sheet) + " cannot be used: " + problem};
     }
     if (!sheet->equivalentOf.empty() && sheet->grids.empty()) {
         throw SheetError{BAD_INPUT, "--template",
@@ -103,7 +192,8 @@ LayoutChoice layoutChoiceOf(const Options& options, const SheetGeometry& sheet,
                          std::to_string(options.start) + " is past the " +
                              std::to_string(perSheet) + " labels of " + sheetName};
     }
-    return LayoutChoice{options.start, options.offsetX, options.offsetY, options.copies};
+    return LayoutChoice{options.start,  options.offsetX, options.offsetY,
+                        options.copies, options.scaleX,  options.scaleY};
 }
 
 bool endsWithIgnoringCase(const std::string& text, const std::string& end) {
@@ -111,30 +201,38 @@ bool endsWithIgnoringCase(const std::string& text, const std::string& end) {
            strcasecmp(text.c_str() + text.size() - end.size(), end.c_str()) == 0;
 }
 
-DocumentChoice documentChoiceOf(const Options& options, const std::string& outputName) {
-    PageFormat format =
-        endsWithIgnoringCase(outputName, ".ps") ? PageFormat::postscript : PageFormat::pdf;
-    return DocumentChoice{format, options.maxFontSize, options.outline, options.labelFile};
+DocumentChoice documentChoiceOf(const Options& options, PageFormat format) {
+    std::string titled = options.testPage ? "test page" : options.labelFile;
+    return DocumentChoice{format, options.outline, documentTitle(titled)};
 }
 
-void warnClipped(Progress& progress, const Options& options, const Label& label) {
-    clearProgress(progress);
-    report(options.labelFile, "label " + std::to_string(label.number) + " (line " +
-                                  std::to_string(label.firstLine) +
-                                  ") does not fit even at 6 pt; set at 6 pt and clipped");
+void reportClippedCount(const Options& options, long clipped) {
+    if (clipped > MOST_CLIPPED_NAMED) {
+        report(options.labelFile, std::to_string(clipped - MOST_CLIPPED_NAMED) +
+                                      " more labels do not fit even at 6 pt; " +
+                                      std::to_string(clipped) +
+                                      " in all are set at 6 pt and clipped");
+    }
 }
 
 // Sets every label, each page ended as soon as it is full so that no page waits in memory.
-void setLabels(const Options& options, Document& document, const LayoutChoice& choice, long total) {
+void setLabels(const Options& options, Document& document, TextFitter& fitter,
+               const LayoutChoice& choice, const Survey& survey) {
     InputFile file = openLabelFile(options.labelFile);
-    LabelReader reader(file.get(), options.labelFile, options.encoding, options.lenient);
-    Progress progress = startProgress(total * choice.copies);
+    LabelReader reader(file.get(), options.labelFile, survey.reading);
+    Progress progress = startProgress(survey.labels * choice.copies);
+    Rect area = fitArea(document.sheet, choice);
+    double largest = options.sameSize ? survey.smallestSize : fitter.largestSize;
     long page = 0;
     long index = 0;
+    long clipped = 0;
     while (std::optional<Label> label = nextLabel(reader)) {
-        TextFit fit = fitText(document, label->lines);
-        if (fit.clipped) {
-            warnClipped(progress, options, *label);
+        MeasuredText text = measureText(fitter, label->lines);
+        TextFit fit = fitText(text, area, fitter.largestSize);
+        fit.fontSize = std::min(fit.fontSize, largest);
+        if (fit.clipped && ++clipped <= MOST_CLIPPED_NAMED) {
+            clearProgress(progress);
+            report(options.labelFile, clippedLabel(*label) + "; set at 6 pt and clipped");
         }
         for (long copy = 0; copy < choice.copies; ++copy) {
             Placement place = placeOf(document.sheet, choice, index, copy);
@@ -143,39 +241,78 @@ void setLabels(const Options& options, Document& document, const LayoutChoice& c
                 checkDocument(document);
                 page = place.page;
             }
-            drawLabel(document, label->lines, fit, place.label);
+            drawLabel(document, fitter, text, fit, place.label);
         }
         ++index;
         showProgress(progress, index * choice.copies);
     }
-    if (index != total) {
+    if (index != survey.labels) {
         throw SheetError{BAD_INPUT, options.labelFile, "changed while it was being set"};
     }
     endPage(document);
     clearProgress(progress);
+    reportClippedCount(options, clipped);
 }
 
-void makeSheets(const Options& options) {
-    TemplateDatabase database = loadTemplates(options.templatesFolder);
-    const SheetTemplate& sheet = chosenSheet(database, options.templateName);
-    SheetGeometry geometry = geometryOf(sheet);
-    LayoutChoice choice = layoutChoiceOf(options, geometry, templateName(sheet));
-    long total = countLabels(options);
-    requireLabelFont();
+cairo_status_t writeToOutput(void* closure, const unsigned char* bytes, unsigned int count) {
+    auto* output = static_cast<OutputFile*>(closure);
+    writeOutput(*output, bytes, count);
+    return output->error == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
 
-    std::string outputName =
-        options.output.empty() ? defaultOutputName(options.labelFile) : options.output;
+// Draws the document, by `draw`, into the output; a PDF then gets its viewer preferences.
+template <typename Drawing>
+void writeDocument(const Options& options, const SheetGeometry& geometry, Drawing draw) {
+    std::string outputName = options.output.empty() ? defaultOutputName(options) : options.output;
+    PageFormat format =
+        endsWithIgnoringCase(outputName, ".ps") ? PageFormat::postscript : PageFormat::pdf;
     OutputFile output = openOutput(outputName, options.labelFile);
     try {
-        Document document(output, geometry, documentChoiceOf(options, outputName));
-        setLabels(options, document, choice, total);
-        finishDocument(document);
+        {
+            Document document(DocumentSink{writeToOutput, &output, &output.error, outputName,
+                                           "cannot be written"},
+                              geometry, documentChoiceOf(options, format));
+            draw(document);
+            finishDocument(document);
+        }
         finishOutput(output);
+        if (format == PageFormat::pdf) {
+            writeAtActualSize(output);
+            finishOutput(output);
+        }
         commitOutput(output);
     } catch (...) {
         abandonOutput(output);
         throw;
     }
+}
+
+SheetGeometry geometryFor(const Options& options, const SheetTemplate& sheet) {
+    SheetGeometry geometry = geometryOf(sheet);
+    if (options.margin) {
+        geometry.markupMargin = *options.margin;
+    }
+    return geometry;
+}
+
+void makeSheets(const Options& options) {
+    TemplateDatabase database = loadTemplates(options.templatesFolder);
+    const SheetTemplate& sheet = chosenSheet(database, options.templateName);
+    SheetGeometry geometry = geometryFor(options, sheet);
+    LayoutChoice choice = layoutChoiceOf(options, geometry, templateName(sheet));
+    LabelFont font(options.font);
+    requireFont(font, "--font");
+    TextFitter fitter(font, options.maxFontSize);
+    if (options.testPage) {
+        writeDocument(options, geometry,
+                      [&](Document& document) { drawTestPage(document, fitter, choice); });
+        return;
+    }
+    bool fitsFirst = options.strict || options.sameSize;
+    Survey survey = surveyLabels(options, fitsFirst ? &fitter : nullptr, fitArea(geometry, choice));
+    writeDocument(options, geometry, [&](Document& document) {
+        setLabels(options, document, fitter, choice, survey);
+    });
 }
 
 void listSheets(const Options& options) {

@@ -1,14 +1,15 @@
 #include "sheet/options.hpp"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <getopt.h>
 
 #include "sheet/lengths.hpp"
-#include "sheet/render.hpp"
 #include "sheet/sheet_error.hpp"
+#include "sheet/text_fit.hpp"
 
 namespace {
 
@@ -21,6 +22,13 @@ enum LongOnly {
     OUTLINE,
     COPIES,
     MAX_FONT_SIZE,
+    KEEP_EMPTY_LINES,
+    STRICT,
+    SAME_SIZE,
+    FONT,
+    MARGIN,
+    TEST_PAGE,
+    SCALE,
 };
 
 const option LONG_OPTIONS[] = {
@@ -35,6 +43,13 @@ const option LONG_OPTIONS[] = {
     {"outline", no_argument, nullptr, OUTLINE},
     {"copies", required_argument, nullptr, COPIES},
     {"max-font-size", required_argument, nullptr, MAX_FONT_SIZE},
+    {"keep-empty-lines", no_argument, nullptr, KEEP_EMPTY_LINES},
+    {"strict", no_argument, nullptr, STRICT},
+    {"same-size", no_argument, nullptr, SAME_SIZE},
+    {"font", required_argument, nullptr, FONT},
+    {"margin", required_argument, nullptr, MARGIN},
+    {"test-page", no_argument, nullptr, TEST_PAGE},
+    {"scale", required_argument, nullptr, SCALE},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -73,6 +88,33 @@ void readOffset(Options& options, const std::string& text) {
     }
     options.offsetX = offsetPart(text.substr(0, comma));
     options.offsetY = offsetPart(text.substr(comma + 1));
+}
+
+double scalePart(const std::string& text) {
+    double number = 0;
+    auto [rest, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || rest != text.data() + text.size() || number < SMALLEST_SCALE ||
+        number > LARGEST_SCALE) {
+        refuse("--scale", "'" + text + "' is not a factor from 0.9 to 1.1");
+    }
+    return number;
+}
+
+void readScale(Options& options, const std::string& text) {
+    std::size_t comma = text.find(',');
+    if (comma == std::string::npos) {
+        refuse("--scale", "'" + text + "' is not X,Y (for instance 1.004,0.997)");
+    }
+    options.scaleX = scalePart(text.substr(0, comma));
+    options.scaleY = scalePart(text.substr(comma + 1));
+}
+
+double margin(const std::string& text) {
+    std::optional<double> points = parseLength(text, BareNumber::refused);
+    if (!points || *points < 0 || *points > LARGEST_MARGIN) {
+        refuse("--margin", "'" + text + "' is not a length from 0 to 1in with a unit (mm, in, pt)");
+    }
+    return *points;
 }
 
 double fontSize(const char* text) {
@@ -125,6 +167,27 @@ void readOption(Options& options, int code, const char* value) {
     case MAX_FONT_SIZE:
         options.maxFontSize = fontSize(value);
         break;
+    case KEEP_EMPTY_LINES:
+        options.keepEmptyLines = true;
+        break;
+    case STRICT:
+        options.strict = true;
+        break;
+    case SAME_SIZE:
+        options.sameSize = true;
+        break;
+    case FONT:
+        options.font = nonEmpty("--font", value);
+        break;
+    case MARGIN:
+        options.margin = margin(value);
+        break;
+    case TEST_PAGE:
+        options.testPage = true;
+        break;
+    case SCALE:
+        readScale(options, value);
+        break;
     case 'h':
         options.help = true;
         break;
@@ -143,6 +206,12 @@ void readOperands(Options& options, int count, char** operands) {
     }
     if (options.listTemplates) {
         options.listText = count == 1 ? operands[0] : "";
+        return;
+    }
+    if (options.testPage) {
+        if (count == 1) {
+            refuse(operands[0], "--test-page takes no label file");
+        }
         return;
     }
     if (count == 0) {
@@ -174,6 +243,7 @@ Options parseOptions(int argc, char** argv) {
 
 std::string helpText() {
     return "Usage: tagsmith-sheet [OPTION]... LABEL-FILE\n"
+           "       tagsmith-sheet --test-page [OPTION]...\n"
            "       tagsmith-sheet --list-templates [TEXT]\n"
            "Sets the labels of a tagsmith label file on sheets of labels, as PDF or PostScript.\n"
            "\n"
@@ -183,19 +253,34 @@ std::string helpText() {
            "  -t, --template NAME    the label sheet, brand and part (default \"Avery 5160\")\n"
            "      --templates DIR    read the templates from DIR (default\n"
            "                         " TAGSMITH_TEMPLATES_DIR ")\n"
-           "      --list-templates   list the sheets whose names or descriptions contain TEXT\n"
+           "      --list-templates   list the sheets whose names, sizes, labels per sheet,\n"
+           "                         paper or descriptions contain TEXT\n"
            "  -e, --encoding CODE    the code page of the label file (default CP437; also\n"
            "                         ISO-8859-1, UTF-8)\n"
-           "      --lenient          any line ends; labels split at empty lines\n"
+           "      --lenient          any line ends; labels split at empty lines (a file\n"
+           "                         in tagsmith's layout is read as it is)\n"
+           "      --keep-empty-lines keep empty lines inside a label (default: dropped)\n"
            "      --start N          first label at position N of the first sheet (across,\n"
            "                         then down)\n"
            "      --offset X,Y       shift everything by X right and Y down (mm, in, pt)\n"
            "      --outline          draw each label's outline\n"
            "      --copies K         each label K times (1 to 1000)\n"
            "      --max-font-size PT the largest text size (6 to 72, default 10)\n"
+           "      --same-size        every label at the size of the one that needs the\n"
+           "                         smallest\n"
+           "      --strict           end with status 1, writing nothing, when a label does\n"
+           "                         not fit even at 6 pt\n"
+           "      --font FAMILY      the font (default \"DejaVu Sans Mono\")\n"
+           "      --margin LENGTH    the text's margin inside each label (default: the\n"
+           "                         template's, else 1/16 in)\n"
+           "      --scale X,Y        stretch everything by X across and Y down (0.9 to\n"
+           "                         1.1), for a printer whose scale drifts\n"
+           "      --test-page        write one sheet of label outlines, position numbers\n"
+           "                         and 100 mm rulers instead of labels\n"
            "  -h, --help             show this help and end\n"
            "  -V, --version          show the version and end\n"
            "\n"
+           "Print the document at actual size (100 %), never \"fit to page\".\n"
            "Exit status: 0 done, 1 bad input or options, 2 the output could not be written.\n";
 }
 
@@ -203,6 +288,10 @@ std::string versionText() {
     return "tagsmith-sheet " TAGSMITH_VERSION "\n";
 }
 
-std::string defaultOutputName(const std::string& labelFile) {
+std::string defaultOutputName(const Options& options) {
+    if (options.testPage) {
+        return "test-page.pdf";
+    }
+    const std::string& labelFile = options.labelFile;
     return std::filesystem::path(labelFile).replace_extension(".pdf").string();
 }

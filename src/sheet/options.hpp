@@ -1,6 +1,7 @@
 #pragma once
 // The command line of tagsmith-sheet, checked value by value.
 
+#include <optional>
 #include <string>
 
 struct Options {
@@ -14,17 +15,29 @@ struct Options {
     std::string templatesFolder = TAGSMITH_TEMPLATES_DIR;
     std::string encoding = "CP437";
     bool lenient = false;
+    bool keepEmptyLines = false;
+    bool strict = false;   // a label that would be clipped ends the run before any output
+    bool sameSize = false; // every label at the size of the one that needs the smallest
     bool outline = false;
+    bool testPage = false;
+    std::string font = "DejaVu Sans Mono";
+    std::optional<double> margin; // the text's inner margin; else the template's or 1/16 in
     long start = 1;
     long copies = 1;
     double offsetX = 0;
     double offsetY = 0;
+    double scaleX = 1;
+    double scaleY = 1;
     double maxFontSize = 10;
 };
 
 constexpr long MOST_COPIES = 1000;
 constexpr double LARGEST_OFFSET = 72.0; // an inch each way
 constexpr double LARGEST_FONT_SIZE = 72.0;
+constexpr double LARGEST_MARGIN = 72.0;
+// A printer's drift is a few per cent; more is a mistake in the value.
+constexpr double SMALLEST_SCALE = 0.9;
+constexpr double LARGEST_SCALE = 1.1;
 
 // Throws a SheetError (status 1) naming the option for a value it cannot take.
 Options parseOptions(int argc, char** argv);
@@ -32,5 +45,6 @@ Options parseOptions(int argc, char** argv);
 std::string helpText();
 std::string versionText();
 
-// The label file's name with its extension (if any) replaced by ".pdf".
-std::string defaultOutputName(const std::string& labelFile);
+// The output's name when none is given: the label file's name with its extension (if any)
+// replaced by ".pdf"; for the test page "test-page.pdf".
+std::string defaultOutputName(const Options& options);

@@ -5,7 +5,8 @@
 // output gets nothing at all. The temporary is unnamed where the file system allows it
 // (it then vanishes with the process whatever ends it); elsewhere it has a name guarded by
 // the signal handlers.
-//   open -> write... -> finish -> (a step may rewrite the finished document) -> commit
+//   open -> write... -> finish -> (restart -> write... -> finish: the document rewritten)
+//   -> commit
 // "-" is standard output.
 
 #include <cstddef>
@@ -34,6 +35,10 @@ void writeOutput(OutputFile& output, const unsigned char* bytes, std::size_t cou
 // (also as /proc/self/fd/N), for a step that reads or rewrites it before the commit.
 // Throws a SheetError (status 2) when a write failed.
 void finishOutput(OutputFile& output);
+
+// Empties the temporary (after finishOutput), for the finished document written anew.
+// Throws a SheetError (status 2) when that cannot be done.
+void restartOutput(OutputFile& output);
 
 // Puts the finished document (after finishOutput) in its place: links or renames the temporary onto
 // the file, or copies it to the device, pipe or standard output. Throws a SheetError (status 2)

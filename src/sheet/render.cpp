@@ -6,71 +6,42 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <strings.h>
 
 #include "sheet/layout.hpp"
-#include "sheet/lengths.hpp"
 #include "sheet/sheet_error.hpp"
 
 namespace {
 
 constexpr double OUTLINE_WIDTH = 0.5;
+// What a double's rounding may add to a block measured to fit exactly.
+constexpr double ROUNDING = 1e-6;
+// The longest comment PostScript's structuring conventions allow, "%%Title: " included.
+constexpr std::size_t LONGEST_DSC_COMMENT = 255;
 
-cairo_status_t writeToOutput(void* closure, const unsigned char* bytes, unsigned int count) {
-    auto* output = static_cast<OutputFile*>(closure);
-    writeOutput(*output, bytes, count);
-    return output->error == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+// Cut at a character's start, so that what is left stays UTF-8.
+std::string cutToBytes(const std::string& text, std::size_t most) {
+    if (text.size() <= most) {
+        return text;
+    }
+    const char* start = text.c_str();
+    const char* end = g_utf8_find_prev_char(start, start + most + 1);
+    return std::string(start, end != nullptr ? end : start);
 }
 
-cairo_surface_t* createSurface(OutputFile& output, const SheetGeometry& sheet,
+cairo_surface_t* createSurface(const DocumentSink& sink, const SheetGeometry& sheet,
                                const DocumentChoice& choice) {
     if (choice.format == PageFormat::postscript) {
         cairo_surface_t* surface = cairo_ps_surface_create_for_stream(
-            writeToOutput, &output, sheet.pageWidth, sheet.pageHeight);
-        cairo_ps_surface_dsc_comment(surface, ("%%Title: " + choice.title).c_str());
+            sink.write, sink.closure, sheet.pageWidth, sheet.pageHeight);
+        std::string title = "%%Title: " + choice.title;
+        cairo_ps_surface_dsc_comment(surface, cutToBytes(title, LONGEST_DSC_COMMENT).c_str());
         return surface;
     }
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
-        writeToOutput, &output, sheet.pageWidth, sheet.pageHeight);
+        sink.write, sink.closure, sheet.pageWidth, sheet.pageHeight);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, choice.title.c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "tagsmith-sheet");
     return surface;
-}
-
-// Sizes must scale in proportion for the fit to hold at every size: no hinting of metrics,
-// and one unit of the page is one point.
-PangoLayout* createLayout(cairo_t* cairo) {
-    PangoLayout* layout = pango_cairo_create_layout(cairo);
-    PangoContext* context = pango_layout_get_context(layout);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    pango_cairo_context_set_font_options(context, options);
-    cairo_font_options_destroy(options);
-    pango_cairo_context_set_resolution(context, POINTS_PER_INCH);
-    pango_layout_context_changed(layout);
-    return layout;
-}
-
-std::string joinedLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        text += (i == 0 ? "" : "\n") + lines[i];
-    }
-    return text;
-}
-
-void setText(Document& document, const std::vector<std::string>& lines, double fontSize) {
-    pango_font_description_set_absolute_size(document.font, fontSize * PANGO_SCALE);
-    pango_layout_set_font_description(document.layout, document.font);
-    std::string text = joinedLines(lines);
-    pango_layout_set_text(document.layout, text.data(), static_cast<int>(text.size()));
-}
-
-PangoRectangle logicalExtent(PangoLayout* layout) {
-    PangoRectangle logical{};
-    pango_layout_get_extents(layout, nullptr, &logical);
-    return logical;
 }
 
 void traceRoundedRect(cairo_t* cairo, const Rect& box, double radius) {
@@ -85,6 +56,87 @@ void traceRoundedRect(cairo_t* cairo, const Rect& box, double radius) {
     cairo_close_path(cairo);
 }
 
+// The top of the block: centred top to bottom, or from the top when it is taller.
+double blockTop(const Rect& area, double height) {
+    return area.y + std::max(0.0, (area.height - height) / 2);
+}
+
+void drawWaitingGlyphs(Document& document) {
+    if (document.glyphs.empty()) {
+        return;
+    }
+    cairo_t* cairo = document.cairo;
+    cairo_set_font_face(cairo, document.waitingFont->face);
+    cairo_set_font_size(cairo, document.waitingSize);
+    cairo_set_font_options(cairo, document.waitingFont->options);
+    cairo_show_glyphs(cairo, document.glyphs.data(), static_cast<int>(document.glyphs.size()));
+    document.glyphs.clear();
+}
+
+// The measured glyphs placed by their advances. What lies past the text area is left out:
+// it would be clipped, and it could be any length.
+void addPlainGlyphs(Document& document, const TextFitter& fitter, double size, const Rect& area,
+                    double top) {
+    if (document.waitingFont != &fitter.font || document.waitingSize != size) {
+        drawWaitingGlyphs(document);
+        document.waitingFont = &fitter.font;
+        document.waitingSize = size;
+    }
+    double lineHeight = fitter.font.lineHeight * size;
+    double right = area.x + area.width + ROUNDING;
+    double bottom = area.y + area.height + ROUNDING;
+    std::size_t start = 0;
+    for (std::size_t row = 0; row < fitter.lineEnds.size(); ++row) {
+        double lineTop = top + static_cast<double>(row) * lineHeight;
+        if (lineTop + lineHeight > bottom) {
+            break;
+        }
+        double baseline = lineTop + fitter.font.ascent * size;
+        double x = area.x;
+        for (std::size_t at = start; at < fitter.lineEnds[row]; ++at) {
+            const PlainGlyph& glyph = *fitter.glyphs[at];
+            double next = x + glyph.advance * size;
+            if (next > right) {
+                break;
+            }
+            document.glyphs.push_back(cairo_glyph_t{glyph.index, x, baseline});
+            x = next;
+        }
+        start = fitter.lineEnds[row];
+    }
+}
+
+// The layout as measured, scaled as a whole: its glyphs keep their measured places.
+void drawLayout(Document& document, PangoLayout* layout, double scale, const Rect& area,
+                double top) {
+    PangoRectangle logical{};
+    pango_layout_get_extents(layout, nullptr, &logical);
+    cairo_t* cairo = document.cairo;
+    cairo_save(cairo);
+    cairo_translate(cairo, area.x, top);
+    cairo_scale(cairo, scale, scale);
+    cairo_move_to(cairo, -static_cast<double>(logical.x) / PANGO_SCALE,
+                  -static_cast<double>(logical.y) / PANGO_SCALE);
+    pango_cairo_show_layout(cairo, layout);
+    cairo_restore(cairo);
+}
+
+[[noreturn]] void failDocument(const Document& document, const std::string& what) {
+    throw SheetError{OUTPUT_FAILED, document.sink.name, document.sink.failure + ": " + what};
+}
+
+} // namespace
+
+Document::Document(const DocumentSink& sink, const SheetGeometry& sheet,
+                   const DocumentChoice& choice)
+    : sink(sink), sheet(sheet), choice(choice), surface(createSurface(sink, sheet, choice)),
+      cairo(cairo_create(surface)) {}
+
+Document::~Document() {
+    cairo_destroy(cairo);
+    cairo_surface_destroy(surface);
+}
+
 void drawOutline(Document& document, const Rect& label) {
     cairo_save(document.cairo);
     cairo_set_line_width(document.cairo, OUTLINE_WIDTH);
@@ -93,98 +145,42 @@ void drawOutline(Document& document, const Rect& label) {
     cairo_restore(document.cairo);
 }
 
-[[noreturn]] void failDocument(const Document& document, const std::string& what) {
-    throw SheetError{OUTPUT_FAILED, document.output.name, "cannot be written: " + what};
-}
-
-} // namespace
-
-Document::Document(OutputFile& output, const SheetGeometry& sheet, const DocumentChoice& choice)
-    : output(output), sheet(sheet), choice(choice), surface(createSurface(output, sheet, choice)),
-      cairo(cairo_create(surface)), layout(createLayout(cairo)),
-      font(pango_font_description_from_string(LABEL_FONT)) {}
-
-Document::~Document() {
-    pango_font_description_free(font);
-    g_object_unref(layout);
-    cairo_destroy(cairo);
-    cairo_surface_destroy(surface);
-}
-
-// fontconfig hands out some other font when the one asked for is missing; the labels are
-// measured for this one, so that would go unnoticed.
-void requireLabelFont() {
-    PangoFontMap* fonts = pango_cairo_font_map_get_default();
-    PangoContext* context = pango_font_map_create_context(fonts);
-    PangoFontDescription* wanted = pango_font_description_from_string(LABEL_FONT);
-    PangoFont* font = pango_context_load_font(context, wanted);
-    std::string family;
-    if (font != nullptr) {
-        PangoFontDescription* found = pango_font_describe(font);
-        family = pango_font_description_get_family(found);
-        pango_font_description_free(found);
-        g_object_unref(font);
-    }
-    pango_font_description_free(wanted);
-    g_object_unref(context);
-    if (strcasecmp(family.c_str(), LABEL_FONT) != 0) {
-        throw SheetError{BAD_INPUT, LABEL_FONT,
-                         "font not found through fontconfig (it comes with fonts-dejavu-core)"};
-    }
-}
-
-TextFit fitText(Document& document, const std::vector<std::string>& lines) {
-    double largest = document.choice.maxFontSize;
-    setText(document, lines, largest);
-    PangoRectangle extent = logicalExtent(document.layout);
-    Rect area = textArea(document.sheet, document.sheet.labels.front());
-    double width = static_cast<double>(extent.width) / PANGO_SCALE;
-    double height = static_cast<double>(extent.height) / PANGO_SCALE;
-    double scale = 1.0;
-    if (width > 0) {
-        scale = std::min(scale, area.width / width);
-    }
-    if (height > 0) {
-        scale = std::min(scale, area.height / height);
-    }
-    // A hundredth of a point less, so that rounding never takes a line past the edge.
-    double size = std::floor(largest * scale * 100 - 1) / 100;
-    if (size < SMALLEST_FONT_SIZE) {
-        return TextFit{SMALLEST_FONT_SIZE, true};
-    }
-    return TextFit{std::min(size, largest), false};
-}
-
-void drawLabel(Document& document, const std::vector<std::string>& lines, const TextFit& fit,
+void drawLabel(Document& document, TextFitter& fitter, const MeasuredText& text, const TextFit& fit,
                const Rect& label) {
-    cairo_t* cairo = document.cairo;
     if (document.choice.outline) {
         drawOutline(document, label);
     }
-    setText(document, lines, fit.fontSize);
-    PangoRectangle extent = logicalExtent(document.layout);
     Rect area = textArea(document.sheet, label);
-    double height = static_cast<double>(extent.height) / PANGO_SCALE;
-    // Centred top to bottom when it fits; from the top when it is clipped.
-    double top = fit.clipped ? area.y : area.y + (area.height - height) / 2;
+    double scale = fit.fontSize / fitter.largestSize;
+    double top = blockTop(area, text.height * scale);
+    if (!text.laidOut && !fit.clipped) {
+        addPlainGlyphs(document, fitter, fit.fontSize, area, top);
+        return;
+    }
+    drawWaitingGlyphs(document);
+    cairo_t* cairo = document.cairo;
     cairo_save(cairo);
     if (fit.clipped) {
-        cairo_rectangle(cairo, label.x, label.y, label.width, label.height);
+        cairo_rectangle(cairo, area.x, area.y, area.width, area.height);
         cairo_clip(cairo);
     }
-    cairo_move_to(cairo, area.x - static_cast<double>(extent.x) / PANGO_SCALE,
-                  top - static_cast<double>(extent.y) / PANGO_SCALE);
-    pango_cairo_show_layout(cairo, document.layout);
+    if (text.laidOut) {
+        drawLayout(document, fitter.layout, scale, area, top);
+    } else {
+        addPlainGlyphs(document, fitter, fit.fontSize, area, top);
+        drawWaitingGlyphs(document);
+    }
     cairo_restore(cairo);
 }
 
 void endPage(Document& document) {
+    drawWaitingGlyphs(document);
     cairo_show_page(document.cairo);
 }
 
 void checkDocument(const Document& document) {
-    if (document.output.error != 0) {
-        failDocument(document, std::strerror(document.output.error));
+    if (*document.sink.error != 0) {
+        failDocument(document, std::strerror(*document.sink.error));
     }
     cairo_status_t status = cairo_status(document.cairo);
     if (status == CAIRO_STATUS_SUCCESS) {

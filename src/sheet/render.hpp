@@ -1,58 +1,56 @@
 #pragma once
-// Pages of labels drawn into a PDF or PostScript stream: the text of each label in DejaVu
-// Sans Mono at the largest size that fits, clipped where even the smallest does not.
+// Pages of labels drawn into a PDF or PostScript stream: the text of each label at the size
+// its fit gave, clipped to the label's text area where even the smallest size is too big.
 
 #include <cairo.h>
-#include <pango/pangocairo.h>
 
 #include <string>
 #include <vector>
 
-#include "sheet/output_file.hpp"
 #include "sheet/sheet_geometry.hpp"
-
-constexpr double SMALLEST_FONT_SIZE = 6.0;
-constexpr const char* LABEL_FONT = "DejaVu Sans Mono";
+#include "sheet/text_fit.hpp"
 
 enum class PageFormat { pdf, postscript };
 
 struct DocumentChoice {
     PageFormat format = PageFormat::pdf;
-    double maxFontSize = 10.0;
     bool outline = false;
     std::string title;
 };
 
-// The size a label's text is set at; clipped when even the smallest size is too big.
-struct TextFit {
-    double fontSize;
-    bool clipped;
+// Where the document's bytes go, and the first error (an errno) in writing them there.
+struct DocumentSink {
+    cairo_write_func_t write;
+    void* closure;
+    const int* error;
+    std::string name;    // for messages
+    std::string failure; // what a failure to write there means, e.g. "cannot be written"
 };
 
 struct Document {
-    Document(OutputFile& output, const SheetGeometry& sheet, const DocumentChoice& choice);
+    Document(const DocumentSink& sink, const SheetGeometry& sheet, const DocumentChoice& choice);
     ~Document();
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
-    OutputFile& output;
+    DocumentSink sink;
     SheetGeometry sheet;
     DocumentChoice choice;
     cairo_surface_t* surface;
     cairo_t* cairo;
-    PangoLayout* layout;
-    PangoFontDescription* font;
+    // Plain glyphs wait to go out together, one drawing call for all of a size on a page.
+    LabelFont* waitingFont = nullptr;
+    double waitingSize = 0;
+    std::vector<cairo_glyph_t> glyphs;
 };
 
-// Throws a SheetError (status 1) when fontconfig does not have the label font.
-void requireLabelFont();
-
-// The size at which every line fits the label's text area at once.
-TextFit fitText(Document& document, const std::vector<std::string>& lines);
-
-// Draws one label's text (and its outline when asked for) into the label's rectangle.
-void drawLabel(Document& document, const std::vector<std::string>& lines, const TextFit& fit,
+// Draws the label's text last measured by `fitter`, set as `fit` says, into the label's text
+// area (and the label's outline when asked for).
+void drawLabel(Document& document, TextFitter& fitter, const MeasuredText& text, const TextFit& fit,
                const Rect& label);
+
+// The outline of a label: its rectangle with the sheet's rounded corners.
+void drawOutline(Document& document, const Rect& label);
 
 // Ends the page being drawn; the next drawing starts a new one.
 void endPage(Document& document);

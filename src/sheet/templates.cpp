@@ -240,36 +240,73 @@ std::string normalName(std::string_view text) {
     return name;
 }
 
-const SheetTemplate* findOwnSheet(const std::vector<SheetTemplate>& templates,
-                                  const std::string& brand, const std::string& part) {
-    for (const SheetTemplate& sheet : templates) {
-        if (sheet.equivalentOf.empty() && lowerCase(sheet.brand) == lowerCase(brand) &&
-            lowerCase(sheet.part) == lowerCase(part)) {
-            return &sheet;
-        }
+// Every template by its brand and part, letter case ignored.
+using PartIndex = std::map<std::pair<std::string, std::string>, std::size_t>;
+
+PartIndex partIndexOf(const std::vector<SheetTemplate>& templates) {
+    PartIndex index;
+    for (std::size_t i = 0; i < templates.size(); ++i) {
+        index.emplace(std::make_pair(lowerCase(templates[i].brand), lowerCase(templates[i].part)),
+                      i);
     }
-    return nullptr;
+    return index;
 }
 
-// An equivalent takes the sheet of the part it names (same brand); its own names stay.
+const SheetTemplate* findPart(const std::vector<SheetTemplate>& templates, const PartIndex& index,
+                              const std::string& brand, const std::string& part) {
+    auto found = index.find(std::make_pair(lowerCase(brand), lowerCase(part)));
+    return found == index.end() ? nullptr : &templates[found->second];
+}
+
+// The sheet at the end of an equivalent's same-as chain, or nothing when the chain loops or
+// names a part that is not there (the reason then in `problem`).
+const SheetTemplate* chainEnd(const std::vector<SheetTemplate>& templates, const PartIndex& index,
+                              const SheetTemplate& sheet, std::string& problem) {
+    std::vector<const SheetTemplate*> seen{&sheet};
+    std::string chain = templateName(sheet);
+    const SheetTemplate* at = &sheet;
+    while (!at->equivalentOf.empty()) {
+        const SheetTemplate* next = findPart(templates, index, at->brand, at->equivalentOf);
+        if (next == nullptr) {
+            return nullptr; // refused with its own message when picked
+        }
+        chain += " -> " + templateName(*next);
+        if (std::find(seen.begin(), seen.end(), next) != seen.end()) {
+            problem = "its same-as chain loops: " + chain;
+            return nullptr;
+        }
+        seen.push_back(next);
+        at = next;
+    }
+    return at;
+}
+
+// An equivalent takes the sheet at the end of its same-as chain (same brand); its own
+// names stay.
 void fillEquivalents(std::vector<SheetTemplate>& templates) {
-    for (SheetTemplate& sheet : templates) {
+    PartIndex index = partIndexOf(templates);
+    std::vector<SheetTemplate> filled = templates;
+    for (std::size_t i = 0; i < templates.size(); ++i) {
+        const SheetTemplate& sheet = templates[i];
         if (sheet.equivalentOf.empty()) {
             continue;
         }
-        const SheetTemplate* own = findOwnSheet(templates, sheet.brand, sheet.equivalentOf);
+        std::string problem;
+        const SheetTemplate* own = chainEnd(templates, index, sheet, problem);
         if (own == nullptr) {
-            continue; // stays without labels; refused with its reason when picked
+            filled[i].problem = problem;
+            continue;
         }
-        SheetTemplate filled = *own;
-        filled.part = sheet.part;
-        filled.equivalentOf = sheet.equivalentOf;
-        filled.sourceFile = sheet.sourceFile;
+        SheetTemplate copy = *own;
+        copy.part = sheet.part;
+        copy.equivalentOf = sheet.equivalentOf;
+        copy.sourceFile = sheet.sourceFile;
         if (!sheet.description.empty()) {
-            filled.description = sheet.description;
+            copy.description = sheet.description;
         }
-        sheet = filled;
+        filled[i] = copy;
     }
+    templates = filled;
 }
 
 std::size_t editDistance(const std::string& one, const std::string& other) {
@@ -307,9 +344,87 @@ std::string gridText(const SheetTemplate& sheet) {
     return text;
 }
 
+// Rectangles that share more than an edge (a hundredth of a point is a rounding).
+bool overlap(const Rect& one, const Rect& other) {
+    constexpr double ROUNDING = 0.01;
+    return one.x + one.width > other.x + ROUNDING && other.x + other.width > one.x + ROUNDING &&
+           one.y + one.height > other.y + ROUNDING && other.y + other.height > one.y + ROUNDING;
+}
+
+// Templates round their lengths: three labels of 70 mm written as 70.05 mm overhang A4 by a
+// fraction of a millimetre, which only an edge that no printer prints would lose.
+bool offPaper(const SheetTemplate& sheet, const Rect& label) {
+    constexpr double OVERHANG = POINTS_PER_MM;
+    return label.x < -OVERHANG || label.y < -OVERHANG ||
+           label.x + label.width > sheet.paperWidth + OVERHANG ||
+           label.y + label.height > sheet.paperHeight + OVERHANG;
+}
+
+bool sameGrid(const LabelGrid& one, const LabelGrid& other) {
+    return one.across == other.across && one.down == other.down && one.x0 == other.x0 &&
+           one.y0 == other.y0 && one.dx == other.dx && one.dy == other.dy;
+}
+
+std::string repeatedLayout(const SheetTemplate& sheet) {
+    for (std::size_t i = 0; i < sheet.grids.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (sameGrid(sheet.grids[i], sheet.grids[j])) {
+                return "its layout " + std::to_string(i + 1) + " repeats layout " +
+                       std::to_string(j + 1) + ", which would print every label twice";
+            }
+        }
+    }
+    return "";
+}
+
+std::string labelsOffPaper(const SheetTemplate& sheet, const std::vector<Rect>& labels) {
+    auto off = std::count_if(labels.begin(), labels.end(),
+                             [&](const Rect& label) { return offPaper(sheet, label); });
+    if (off == 0) {
+        return "";
+    }
+    return std::to_string(off) + " of its " + std::to_string(labels.size()) +
+           " labels lie partly or wholly off the paper";
+}
+
+std::string overlappingLabels(const std::vector<Rect>& labels) {
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        for (std::size_t j = i + 1; j < labels.size(); ++j) {
+            if (overlap(labels[i], labels[j])) {
+                return "its labels " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
+                       " overlap, which would print one address over another";
+            }
+        }
+    }
+    return "";
+}
+
+// Why a sheet's geometry cannot be printed, or nothing.
+std::string geometryProblem(const SheetTemplate& sheet) {
+    if (!isMultiLabelSheet(sheet)) {
+        return "";
+    }
+    std::string problem = repeatedLayout(sheet);
+    if (!problem.empty()) {
+        return problem;
+    }
+    std::vector<Rect> labels = geometryOf(sheet).labels;
+    problem = labelsOffPaper(sheet, labels);
+    return problem.empty() ? overlappingLabels(labels) : problem;
+}
+
 std::string millimetres(double points) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", points / POINTS_PER_MM);
+    return text;
+}
+
+std::string sizeText(const SheetTemplate& sheet) {
+    return millimetres(sheet.labelWidth) + " x " + millimetres(sheet.labelHeight) + " mm";
+}
+
+std::string withoutBlanks(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
     return text;
 }
 
@@ -347,10 +462,13 @@ std::string templateName(const SheetTemplate& sheet) {
     return sheet.brand + " " + sheet.part;
 }
 
+std::string problemOf(const SheetTemplate& sheet) {
+    return sheet.problem.empty() ? geometryProblem(sheet) : sheet.problem;
+}
+
 bool isMultiLabelSheet(const SheetTemplate& sheet) {
-    return sheet.problem.empty() && sheet.shape == LabelShape::rectangle && labelCount(sheet) > 1 &&
-           sheet.paperWidth > 0 && sheet.paperHeight > 0 && sheet.labelWidth > 0 &&
-           sheet.labelHeight > 0;
+    return sheet.shape == LabelShape::rectangle && labelCount(sheet) > 1 && sheet.paperWidth > 0 &&
+           sheet.paperHeight > 0 && sheet.labelWidth > 0 && sheet.labelHeight > 0;
 }
 
 const SheetTemplate* findTemplate(const TemplateDatabase& database, std::string_view name) {
@@ -361,6 +479,18 @@ const SheetTemplate* findTemplate(const TemplateDatabase& database, std::string_
         }
     }
     return nullptr;
+}
+
+std::vector<const SheetTemplate*> templatesWithPart(const TemplateDatabase& database,
+                                                    std::string_view part) {
+    std::string wanted = normalName(part);
+    std::vector<const SheetTemplate*> sheets;
+    for (const SheetTemplate& sheet : database.templates) {
+        if (normalName(sheet.part) == wanted) {
+            sheets.push_back(&sheet);
+        }
+    }
+    return sheets;
 }
 
 std::vector<std::string> closestNames(const TemplateDatabase& database, std::string_view name,
@@ -384,11 +514,13 @@ std::vector<std::string> closestNames(const TemplateDatabase& database, std::str
 
 std::vector<const SheetTemplate*> matchingSheets(const TemplateDatabase& database,
                                                  std::string_view text) {
-    std::string wanted = lowerCase(text);
+    std::string wanted = withoutBlanks(lowerCase(text));
     std::vector<const SheetTemplate*> sheets;
     for (const SheetTemplate& sheet : database.templates) {
         std::string haystack =
-            lowerCase(templateName(sheet) + " " + sheet.paperName + " " + descriptionOf(sheet));
+            withoutBlanks(lowerCase(templateName(sheet) + "|" + sheet.paperName + "|" +
+                                    gridText(sheet) + "|" + std::to_string(labelCount(sheet)) +
+                                    " labels|" + sizeText(sheet) + "|" + descriptionOf(sheet)));
         if (isMultiLabelSheet(sheet) && haystack.find(wanted) != std::string::npos) {
             sheets.push_back(&sheet);
         }
@@ -399,10 +531,10 @@ std::vector<const SheetTemplate*> matchingSheets(const TemplateDatabase& databas
 std::string listingOf(const std::vector<const SheetTemplate*>& sheets) {
     std::vector<std::vector<std::string>> rows;
     for (const SheetTemplate* sheet : sheets) {
-        rows.push_back(
-            {templateName(*sheet), sheet->paperName, gridText(*sheet),
-             millimetres(sheet->labelWidth) + " x " + millimetres(sheet->labelHeight) + " mm",
-             descriptionOf(*sheet)});
+        std::string problem = problemOf(*sheet);
+        std::string refused = problem.empty() ? "" : " [cannot be used: " + problem + "]";
+        rows.push_back({templateName(*sheet), sheet->paperName, gridText(*sheet), sizeText(*sheet),
+                        descriptionOf(*sheet) + refused});
     }
     std::vector<std::size_t> widths(5, 0);
     for (const auto& row : rows) {
@@ -422,8 +554,8 @@ std::string listingOf(const std::vector<const SheetTemplate*>& sheets) {
 }
 
 SheetGeometry geometryOf(const SheetTemplate& sheet) {
-    SheetGeometry geometry{
-        sheet.paperWidth, sheet.paperHeight, {}, sheet.markupMargin, sheet.cornerRadius};
+    double margin = sheet.markupMargin > 0 ? sheet.markupMargin : DEFAULT_MARGIN;
+    SheetGeometry geometry{sheet.paperWidth, sheet.paperHeight, {}, margin, sheet.cornerRadius};
     for (const LabelGrid& grid : sheet.grids) {
         for (int row = 0; row < grid.down; ++row) {
             for (int column = 0; column < grid.across; ++column) {

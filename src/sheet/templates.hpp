@@ -39,15 +39,23 @@ struct SheetTemplate {
     std::string problem; // why the template cannot be used, or empty
 };
 
+// The inner margin of a label whose template gives none: that of the common address sheets.
+constexpr double DEFAULT_MARGIN = 72.0 / 16;
+
 struct TemplateDatabase {
     std::vector<SheetTemplate> templates; // equivalents already filled in from their sheet
 };
 
 // Reads every *-templates.xml and the paper-sizes.xml of `folder`. Throws a SheetError
-// (status 1) naming the file for a folder or file that cannot be read or parsed.
+// (status 1) naming the file for a folder or file that cannot be read or parsed. A sheet
+// that cannot be read, or whose same-as chain loops, keeps its reason in `problem`.
 TemplateDatabase loadTemplates(const std::string& folder);
 
 std::string templateName(const SheetTemplate& sheet);
+
+// Why the sheet cannot be used, or nothing: its `problem`, or labels that leave the paper or
+// overlap, or a layout repeated. (Checked when a sheet is chosen or listed, not for all.)
+std::string problemOf(const SheetTemplate& sheet);
 
 // Whether the sheet can take the labels: rectangular, more than one label per page.
 bool isMultiLabelSheet(const SheetTemplate& sheet);
@@ -55,17 +63,22 @@ bool isMultiLabelSheet(const SheetTemplate& sheet);
 // The template called `name` ("Avery 5160"; letter case and runs of blanks ignored).
 const SheetTemplate* findTemplate(const TemplateDatabase& database, std::string_view name);
 
+// The templates whose part alone is `part` (any brand).
+std::vector<const SheetTemplate*> templatesWithPart(const TemplateDatabase& database,
+                                                    std::string_view part);
+
 // Up to `count` names that come closest to `name`, closest first.
 std::vector<std::string> closestNames(const TemplateDatabase& database, std::string_view name,
                                       std::size_t count);
 
-// The multi-label sheets whose brand, part, paper or description contains `text`
-// (letter case ignored), in the database's order.
+// The multi-label sheets whose brand and part, paper, label count, label size (as listed)
+// or description contains `text` (letter case and blanks ignored), in the database's order.
 std::vector<const SheetTemplate*> matchingSheets(const TemplateDatabase& database,
                                                  std::string_view text);
 
-// One line of the listing per sheet, in aligned columns.
+// One line of the listing per sheet, in aligned columns; one that cannot be used says why.
 std::string listingOf(const std::vector<const SheetTemplate*>& sheets);
 
-// The geometry of a multi-label sheet: every label's rectangle in reading order.
+// The geometry of a multi-label sheet: every label's rectangle in reading order, and the
+// template's margin or else DEFAULT_MARGIN.
 SheetGeometry geometryOf(const SheetTemplate& sheet);

@@ -20,7 +20,8 @@ constexpr const char* FILE_NAME = "labels.txt";
 constexpr const char* ENCODINGS[] = {"CP437",  "UTF-8",    "CP850", "ISO-8859-1",
                                      "CP1252", "UTF-16LE", "TSCII", "CP1250"};
 constexpr unsigned LENIENT_BIT = 8;
-constexpr std::size_t STRICT_LINES = 3;
+constexpr unsigned KEEP_EMPTY_LINES_BIT = 16;
+constexpr std::size_t MOST_STRICT_LINES = 3; // empty ones among them dropped or kept
 constexpr long LINES_PER_LABEL = 6;
 
 void checkLine(const std::string& line) {
@@ -44,7 +45,7 @@ void checkLabel(const Label& label, long expectedNumber, long previousLine, bool
         if (label.lines.empty() || label.firstLine <= previousLine) {
             failFuzzCheck("a lenient label without lines or out of order");
         }
-    } else if (label.lines.size() != STRICT_LINES ||
+    } else if (label.lines.size() > MOST_STRICT_LINES ||
                label.firstLine != (expectedNumber - 1) * LINES_PER_LABEL + 2) {
         failFuzzCheck("a strict label not at its six-line place");
     }
@@ -67,18 +68,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     unsigned choice = data[0];
     const char* encoding = ENCODINGS[choice % std::size(ENCODINGS)];
-    bool lenient = (choice & LENIENT_BIT) != 0;
+    LabelReading reading{encoding, (choice & LENIENT_BIT) != 0,
+                         (choice & KEEP_EMPTY_LINES_BIT) != 0};
     std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     std::FILE* input = fmemopen(bytes.data(), bytes.size(), "rb");
     if (input == nullptr) {
         failFuzzCheck("fmemopen failed");
     }
     try {
-        LabelReader reader(input, FILE_NAME, encoding, lenient);
+        LabelReader reader(input, FILE_NAME, reading);
         long number = 0;
         long previousLine = 0;
         while (std::optional<Label> label = nextLabel(reader)) {
-            checkLabel(*label, ++number, previousLine, lenient);
+            checkLabel(*label, ++number, previousLine, reading.lenient);
             previousLine = label->firstLine;
         }
     } catch (const SheetError& error) {

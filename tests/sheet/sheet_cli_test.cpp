@@ -131,6 +131,27 @@ TEST(Output, AFailedRunLeavesAnEarlierFileAsItWasAndNoTemporary) {
     EXPECT_EQ(listing.output, "bad.txt\nlabels.txt\nout.pdf\n");
 }
 
+// A PDF gets its viewer preferences through a temporary copy of its own; /tmp here is a full tmpfs
+// of 4 KiB in a private mount namespace (the run's folder stays reachable as its working
+// directory).
+TEST(Output, AFullTemporaryFolderIsStatusTwoAndLeavesNothing) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root for a private mount of /tmp";
+    }
+    LabelFolder folder;
+    std::string script = "mount -t tmpfs -o size=4k tmpfs /tmp || exit 99; exec " +
+                         std::string(TAGSMITH_SHEET_BINARY) + " labels.txt -o out.pdf";
+    SheetRun run = runCommand({"unshare", "-m", "sh", "-c", script}, folder.dir.path);
+    if (run.exitCode == 99 || run.exitCode == 127 || run.exitCode == 1) {
+        GTEST_SKIP() << "private mounts do not work here: " << run.errors;
+    }
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.errors, "tagsmith-sheet: out.pdf: cannot be written: its temporary copy: No "
+                          "space left on device\n");
+    SheetRun listing = runCommand({"ls", "-A", folder.dir.path});
+    EXPECT_EQ(listing.output, "labels.txt\n");
+}
+
 TEST(Output, TheLabelFileItselfIsNeverReplaced) {
     LabelFolder folder;
     SheetRun run = runSheet({folder.labels, "-o", folder.labels});
@@ -207,6 +228,20 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--max-font-size", "5", "@"},
                   "--max-font-size: '5' is not a size from 6 to 72 pt (see tagsmith-sheet "
                   "--help)"},
+        BadOption{"MarginWithoutUnit",
+                  {"--margin", "2", "@"},
+                  "--margin: '2' is not a length from 0 to 1in with a unit (mm, in, pt) (see "
+                  "tagsmith-sheet --help)"},
+        BadOption{"MarginTooLarge",
+                  {"--margin", "2in", "@"},
+                  "--margin: '2in' is not a length from 0 to 1in with a unit (mm, in, pt) (see "
+                  "tagsmith-sheet --help)"},
+        BadOption{"EmptyFont",
+                  {"--font", "", "@"},
+                  "--font: needs a value that is not empty (see tagsmith-sheet --help)"},
+        BadOption{"TestPageWithLabelFile",
+                  {"--test-page", "labels.txt"},
+                  "labels.txt: --test-page takes no label file (see tagsmith-sheet --help)"},
         BadOption{"MissingLabelFile",
                   {"/nonexistent/labels.txt"},
                   "/nonexistent/labels.txt: cannot be opened: No such file or directory"},

@@ -387,6 +387,8 @@ TEST_P(FullPipe, IsWaitedForAndGetsTheWholeDocument) {
     ASSERT_EQ(mkdir(held.c_str(), 0700), 0);
     int pipeEnds[2];
     ASSERT_EQ(pipe2(pipeEnds, O_NONBLOCK), 0);
+    // A pipe of one page, which the document certainly overfills.
+    ASSERT_GT(fcntl(pipeEnds[1], F_SETPIPE_SZ, 4096), 0);
     SheetStart start;
     start.arguments = {scene.labels, "-o", "-"};
     start.outputFd = pipeEnds[1];

@@ -98,12 +98,13 @@ struct ReadResult {
     std::string error;
 };
 
-ReadResult readAll(const std::string& bytes, bool lenient, const std::string& encoding = "CP437") {
+ReadResult readAll(const std::string& bytes, bool lenient, const std::string& encoding = "CP437",
+                   bool keepEmptyLines = false) {
     std::string copy = bytes;
     std::FILE* file = fmemopen(copy.data(), copy.size(), "rb");
     ReadResult result;
     try {
-        LabelReader reader(file, "f", encoding, lenient);
+        LabelReader reader(file, "f", LabelReading{encoding, lenient, keepEmptyLines});
         while (std::optional<Label> label = nextLabel(reader)) {
             result.labels.push_back(label->lines);
         }
@@ -121,7 +122,32 @@ TEST(LabelText, SixLineGroupsKeepLeadingBlanksAndDropTrailingOnes) {
                               "\r\nKim\r\nx\r\ny\r\n\r\n\r\n",
                               false);
     EXPECT_EQ(read.error, "");
-    EXPECT_EQ(read.labels, (Lines{{"  Ana", "", "Town  12345"}, {"Kim", "x", "y"}}));
+    EXPECT_EQ(read.labels, (Lines{{"  Ana", "Town  12345"}, {"Kim", "x", "y"}}));
+}
+
+TEST(LabelText, TheBlockHasNoEmptyLinesAroundItAndInsideOnlyWhenKept) {
+    struct BlockCase {
+        std::vector<std::string> fields;
+        bool keep;
+        std::vector<std::string> block;
+    };
+    const BlockCase cases[] = {
+        {{"", "Ana", "Town"}, false, {"Ana", "Town"}},
+        {{"Ana", "Town", ""}, false, {"Ana", "Town"}},
+        {{"", "Ana", ""}, false, {"Ana"}},
+        {{"", "Ana", ""}, true, {"Ana"}},
+        {{"Ana", "", "Town"}, false, {"Ana", "Town"}},
+        {{"Ana", "", "Town"}, true, {"Ana", "", "Town"}},
+        {{"", "", ""}, true, {}},
+    };
+    for (const BlockCase& c : cases) {
+        std::string bytes =
+            "\r\n" + c.fields[0] + "\r\n" + c.fields[1] + "\r\n" + c.fields[2] + "\r\n\r\n\r\n";
+        SCOPED_TRACE(bytes);
+        ReadResult read = readAll(bytes, false, "CP437", c.keep);
+        EXPECT_EQ(read.error, "");
+        EXPECT_EQ(read.labels, Lines{c.block});
+    }
 }
 
 TEST(LabelText, ControlBytesShowAsReplacementCharacters) {

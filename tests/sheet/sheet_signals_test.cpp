@@ -185,10 +185,12 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileDrawing, testing::ValuesIn(endingCa
 // The system's own limits: a CPU limit sends SIGXCPU, which ends the run as any ending
 // signal does; a file size limit is a failed write.
 TEST(Limits, ACpuLimitEndsTheRunLeavingNothing) {
-    Folder folder(BUSY_LABELS * 3);
+    Folder folder(BUSY_LABELS);
     SheetStart start;
     start.binary = "prlimit";
-    start.arguments = {"--cpu=1:60", TAGSMITH_SHEET_BINARY, folder.labels, "-o", folder.output};
+    // Each label a thousand times: far more than a second's work on any machine.
+    start.arguments = {"--cpu=1:60", TAGSMITH_SHEET_BINARY, folder.labels, "--copies", "1000",
+                       "-o",         folder.output};
     start.errorsPath = folder.errors;
     ProgramEnd end = endOf(startSheet(start));
     ASSERT_TRUE(end.ended);

@@ -1,0 +1,176 @@
+#include "sheet/label_font.hpp"
+
+#include <strings.h>
+
+#include "sheet/lengths.hpp"
+#include "sheet/sheet_error.hpp"
+
+namespace {
+
+// Metrics are taken at a large size, so that Pango's 1/1024 units lose nothing that shows.
+constexpr double REFERENCE_SIZE = 100.0;
+constexpr gunichar PLANE_END = 0x10000;
+
+cairo_font_options_t* proportionalOptions() {
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    return options;
+}
+
+PangoContext* proportionalContext(PangoFontMap* fonts, const cairo_font_options_t* options) {
+    PangoContext* context = pango_font_map_create_context(fonts);
+    pango_cairo_context_set_font_options(context, options);
+    pango_cairo_context_set_resolution(context, POINTS_PER_INCH);
+    pango_context_set_round_glyph_positions(context, FALSE);
+    return context;
+}
+
+PangoFontDescription* descriptionOf(const std::string& family) {
+    PangoFontDescription* description = pango_font_description_new();
+    pango_font_description_set_family(description, family.c_str());
+    pango_font_description_set_absolute_size(description, REFERENCE_SIZE * PANGO_SCALE);
+    return description;
+}
+
+std::string foundFamily(PangoFont* font) {
+    if (font == nullptr) {
+        return "";
+    }
+    PangoFontDescription* found = pango_font_describe(font);
+    const char* family = pango_font_description_get_family(found);
+    std::string name = family != nullptr ? family : "";
+    pango_font_description_free(found);
+    return name;
+}
+
+bool isFixedPitch(PangoFont* font) {
+    PangoFontFace* face = font != nullptr ? pango_font_get_face(font) : nullptr;
+    PangoFontFamily* family = face != nullptr ? pango_font_face_get_family(face) : nullptr;
+    return family != nullptr && pango_font_family_is_monospace(family);
+}
+
+// Characters that a layout would shape, join, reorder, or take from another font.
+bool drawsOnItsOwn(gunichar character) {
+    switch (g_unichar_get_script(character)) {
+    case G_UNICODE_SCRIPT_COMMON:
+    case G_UNICODE_SCRIPT_LATIN:
+    case G_UNICODE_SCRIPT_GREEK:
+    case G_UNICODE_SCRIPT_CYRILLIC:
+        break;
+    default:
+        return false;
+    }
+    switch (g_unichar_type(character)) {
+    case G_UNICODE_CONTROL:
+    case G_UNICODE_FORMAT:
+    case G_UNICODE_UNASSIGNED:
+    case G_UNICODE_PRIVATE_USE:
+    case G_UNICODE_SURROGATE:
+    case G_UNICODE_SPACING_MARK:
+    case G_UNICODE_ENCLOSING_MARK:
+    case G_UNICODE_NON_SPACING_MARK:
+    case G_UNICODE_LINE_SEPARATOR:
+    case G_UNICODE_PARAGRAPH_SEPARATOR:
+        return false;
+    default:
+        return !g_unichar_iszerowidth(character) && !g_unichar_iswide(character);
+    }
+}
+
+PlainGlyph lookUp(LabelFont& font, gunichar character) {
+    PlainGlyph glyph;
+    glyph.known = -1;
+    if (!drawsOnItsOwn(character)) {
+        return glyph;
+    }
+    cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font.font));
+    char text[6];
+    int length = g_unichar_to_utf8(character, text);
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    cairo_status_t status = cairo_scaled_font_text_to_glyphs(scaled, 0, 0, text, length, &glyphs,
+                                                             &count, nullptr, nullptr, nullptr);
+    if (status == CAIRO_STATUS_SUCCESS && count == 1 && glyphs[0].index != 0) {
+        cairo_text_extents_t extents;
+        cairo_scaled_font_glyph_extents(scaled, glyphs, 1, &extents);
+        glyph = PlainGlyph{glyphs[0].index, extents.x_advance / REFERENCE_SIZE, 1};
+    }
+    cairo_glyph_free(glyphs);
+    return glyph;
+}
+
+void measureLines(LabelFont& font) {
+    PangoFontMetrics* metrics = pango_font_get_metrics(font.font, nullptr);
+    double ascent = pango_font_metrics_get_ascent(metrics);
+    double descent = pango_font_metrics_get_descent(metrics);
+    pango_font_metrics_unref(metrics);
+    font.ascent = ascent / PANGO_SCALE / REFERENCE_SIZE;
+    font.lineHeight = (ascent + descent) / PANGO_SCALE / REFERENCE_SIZE;
+}
+
+// fontconfig's generic families stand for whichever font it has chosen for them.
+bool isGenericFamily(const std::string& family) {
+    for (const char* generic : {"sans-serif", "sans", "serif", "monospace", "mono"}) {
+        if (strcasecmp(family.c_str(), generic) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+LabelFont::LabelFont(const std::string& family)
+    : family(family), fonts(pango_cairo_font_map_get_default()), context(nullptr),
+      description(descriptionOf(family)), font(nullptr), face(nullptr),
+      options(proportionalOptions()) {
+    context = proportionalContext(fonts, options);
+    font = pango_font_map_load_font(fonts, context, description);
+    if (font == nullptr) {
+        return;
+    }
+    cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
+    face = scaled != nullptr ? cairo_font_face_reference(cairo_scaled_font_get_font_face(scaled))
+                             : nullptr;
+    fixedPitch = isFixedPitch(font) && face != nullptr;
+    measureLines(*this);
+}
+
+LabelFont::~LabelFont() {
+    if (face != nullptr) {
+        cairo_font_face_destroy(face);
+    }
+    if (font != nullptr) {
+        g_object_unref(font);
+    }
+    cairo_font_options_destroy(options);
+    pango_font_description_free(description);
+    g_object_unref(context);
+}
+
+void requireFont(const LabelFont& font, const std::string& option) {
+    std::string found = foundFamily(font.font);
+    if (strcasecmp(found.c_str(), font.family.c_str()) == 0 ||
+        (!found.empty() && isGenericFamily(font.family))) {
+        return;
+    }
+    std::string hint = strcasecmp(font.family.c_str(), DEFAULT_FONT) == 0
+                           ? " (it comes with fonts-dejavu-core)"
+                           : " (fc-list lists the fonts there are)";
+    throw SheetError{BAD_INPUT, option, "no font '" + font.family + "' through fontconfig" + hint};
+}
+
+const PlainGlyph* plainGlyph(LabelFont& font, gunichar character) {
+    if (!font.fixedPitch || character >= PLANE_END) {
+        return nullptr;
+    }
+    if (font.plain.empty()) {
+        font.plain.resize(PLANE_END);
+    }
+    PlainGlyph& glyph = font.plain[character];
+    if (glyph.known == 0) {
+        glyph = lookUp(font, character);
+    }
+    return glyph.known > 0 ? &glyph : nullptr;
+}

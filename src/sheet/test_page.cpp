@@ -1,0 +1,102 @@
+#include "sheet/test_page.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "sheet/lengths.hpp"
+
+namespace {
+
+constexpr double RULER_LENGTH = 100 * POINTS_PER_MM;
+constexpr double RULER_INSET = 6 * POINTS_PER_MM; // from the paper's edge, inside what prints
+constexpr double TICK = 1.5 * POINTS_PER_MM;
+constexpr double HALF_CENTIMETRE_TICK = 2.5 * POINTS_PER_MM;
+constexpr double CENTIMETRE_TICK = 3.5 * POINTS_PER_MM;
+constexpr double RULER_LINE_WIDTH = 0.3;
+constexpr double RULER_FONT_SIZE = 6.0;
+constexpr double LARGEST_NUMBER_SIZE = 14.0;
+
+PangoLayout* textLayout(TextFitter& fitter, const std::string& text, double size) {
+    PangoLayout* layout = pango_layout_new(fitter.font.context);
+    PangoFontDescription* description = pango_font_description_copy(fitter.font.description);
+    pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
+    pango_layout_set_font_description(layout, description);
+    pango_font_description_free(description);
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    return layout;
+}
+
+// Text centred on (x, y).
+void showCentred(Document& document, TextFitter& fitter, const std::string& text, double size,
+                 double x, double y) {
+    PangoLayout* layout = textLayout(fitter, text, size);
+    PangoRectangle logical{};
+    pango_layout_get_extents(layout, nullptr, &logical);
+    cairo_move_to(document.cairo, x - (logical.x + logical.width / 2.0) / PANGO_SCALE,
+                  y - (logical.y + logical.height / 2.0) / PANGO_SCALE);
+    pango_cairo_show_layout(document.cairo, layout);
+    g_object_unref(layout);
+}
+
+double tickLength(int millimetre) {
+    if (millimetre % 10 == 0) {
+        return CENTIMETRE_TICK;
+    }
+    return millimetre % 5 == 0 ? HALF_CENTIMETRE_TICK : TICK;
+}
+
+// A ruler from (x, y) along (dx, dy), its ticks towards the inside of the paper (nx, ny),
+// a centimetre number beside every long tick.
+void drawRuler(Document& document, TextFitter& fitter, double x, double y, double dx, double dy,
+               double nx, double ny) {
+    cairo_t* cairo = document.cairo;
+    cairo_set_line_width(cairo, RULER_LINE_WIDTH);
+    cairo_move_to(cairo, x, y);
+    cairo_line_to(cairo, x + dx * RULER_LENGTH, y + dy * RULER_LENGTH);
+    for (int millimetre = 0; millimetre <= 100; ++millimetre) {
+        double along = millimetre * POINTS_PER_MM;
+        double length = tickLength(millimetre);
+        cairo_move_to(cairo, x + dx * along, y + dy * along);
+        cairo_line_to(cairo, x + dx * along + nx * length, y + dy * along + ny * length);
+    }
+    cairo_stroke(cairo);
+    for (int centimetre = 0; centimetre <= 10; ++centimetre) {
+        double along = centimetre * 10 * POINTS_PER_MM;
+        double away = CENTIMETRE_TICK + RULER_FONT_SIZE * 0.7;
+        std::string label = centimetre == 10 ? "100 mm" : std::to_string(centimetre * 10);
+        showCentred(document, fitter, label, RULER_FONT_SIZE, x + dx * along + nx * away,
+                    y + dy * along + ny * away);
+    }
+}
+
+void drawRulers(Document& document, TextFitter& fitter) {
+    double width = document.sheet.pageWidth;
+    double height = document.sheet.pageHeight;
+    double left = (width - RULER_LENGTH) / 2;
+    double top = (height - RULER_LENGTH) / 2;
+    drawRuler(document, fitter, left, RULER_INSET, 1, 0, 0, 1);
+    drawRuler(document, fitter, left, height - RULER_INSET, 1, 0, 0, -1);
+    drawRuler(document, fitter, RULER_INSET, top, 0, 1, 1, 0);
+    drawRuler(document, fitter, width - RULER_INSET, top, 0, 1, -1, 0);
+}
+
+} // namespace
+
+void drawTestPage(Document& document, TextFitter& fitter, const LayoutChoice& choice) {
+    LayoutChoice page{1, choice.offsetX, choice.offsetY, 1, choice.scaleX, choice.scaleY};
+    const SheetGeometry& sheet = document.sheet;
+    for (std::size_t position = 0; position < sheet.labels.size(); ++position) {
+        Rect label = placeOf(sheet, page, static_cast<long>(position), 0).label;
+        drawOutline(document, label);
+        double size = std::min(LARGEST_NUMBER_SIZE, label.height / 2);
+        showCentred(document, fitter, std::to_string(position + 1), size, label.x + label.width / 2,
+                    label.y + label.height / 2);
+    }
+    cairo_save(document.cairo);
+    cairo_translate(document.cairo, choice.offsetX, choice.offsetY);
+    cairo_scale(document.cairo, choice.scaleX, choice.scaleY);
+    drawRulers(document, fitter);
+    cairo_restore(document.cairo);
+    endPage(document);
+}

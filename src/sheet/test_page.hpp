@@ -1,0 +1,10 @@
+#pragma once
+// The page for checking a printer before spending a sheet of labels: every label's outline
+// with its position number (the N of --start), and a 100 mm ruler along each edge of the
+// paper, all scaled and offset as the labels would be.
+
+#include "sheet/layout.hpp"
+#include "sheet/render.hpp"
+#include "sheet/text_fit.hpp"
+
+void drawTestPage(Document& document, TextFitter& fitter, const LayoutChoice& choice);

@@ -1,0 +1,147 @@
+// Printing at actual size: the PDF's viewer preference, the test page, --scale with
+// --offset, and the document's title.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "pdf_words.hpp"
+#include "sheet_run.hpp"
+#include "support/file_bytes.hpp"
+#include "support/named_case.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+constexpr double INCH = 72.0;
+constexpr double MM = 72.0 / 25.4;
+const std::string ONE_LABEL = labelFileOf({{"Ana", "Street", "Town"}});
+
+TEST(ActualSize, EveryPdfAsksViewersNotToScale) {
+    TempDir dir;
+    writeFileBytes(dir / "labels.txt", ONE_LABEL);
+    ASSERT_EQ(runSheet({dir / "labels.txt"}).exitCode, 0);
+    std::string file = readFileBytes(dir / "labels.pdf");
+    EXPECT_NE(file.find("/PrintScaling /None"), std::string::npos);
+    SheetRun piped = runSheet({dir / "labels.txt", "-o", "-"});
+    ASSERT_EQ(piped.exitCode, 0);
+    EXPECT_NE(piped.output.find("/PrintScaling /None"), std::string::npos);
+    EXPECT_NE(findWord(wordsOf(dir / "labels.pdf"), "Ana"), nullptr);
+}
+
+// The word set larger than the rulers' 6 pt.
+const PdfWord* positionNumber(const std::vector<PdfWord>& words, int position) {
+    for (const PdfWord& word : words) {
+        if (word.text == std::to_string(position) && word.yMax - word.yMin > 10) {
+            return &word;
+        }
+    }
+    return nullptr;
+}
+
+TEST(TestPage, ShowsEveryPositionInItsLabelAndRulersOfAHundredMillimetres) {
+    TempDir dir;
+    SheetRun run = runSheet({"--test-page", "-o", dir / "test.pdf"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(infoOf(dir / "test.pdf").pages, 1);
+    std::vector<PdfWord> words = wordsOf(dir / "test.pdf");
+    for (int position = 1; position <= 30; ++position) {
+        const PdfWord* number = positionNumber(words, position);
+        ASSERT_NE(number, nullptr) << position;
+        double left = 0.15625 * INCH + (position - 1) % 3 * 2.78125 * INCH;
+        double top = 0.5 * INCH + (position - 1) / 3 * INCH;
+        double middle = (number->xMin + number->xMax) / 2;
+        EXPECT_NEAR(middle, left + 2.625 * INCH / 2, 0.5) << position;
+        EXPECT_NEAR((number->yMin + number->yMax) / 2, top + INCH / 2, 1) << position;
+    }
+    int rulers = 0;
+    for (const PdfWord& word : words) {
+        rulers += word.text == "mm" ? 1 : 0;
+    }
+    EXPECT_EQ(rulers, 4);
+    // The top ruler: its 0 and its 100 mm centred on its ends.
+    const PdfWord* zero = findWord(words, "0");
+    const PdfWord* hundred = findWord(words, "100");
+    ASSERT_TRUE(zero && hundred);
+    EXPECT_NEAR((zero->xMin + zero->xMax) / 2, (8.5 * INCH - 100 * MM) / 2, 0.5);
+    EXPECT_LT(hundred->xMin, (8.5 * INCH + 100 * MM) / 2);
+    EXPECT_EQ(runSheet({"--test-page", "labels.txt"}).exitCode, 1);
+}
+
+TEST(Scale, StretchesFromTheCornerThenTheOffsetMoves) {
+    TempDir dir;
+    writeFileBytes(dir / "labels.txt", labelFileOf({{"Ana", "Street", "Town"},
+                                                    {"Kim", "Street", "Town"},
+                                                    {"Lee", "Street", "Town"},
+                                                    {"Max", "Street", "Town"}}));
+    ASSERT_EQ(runSheet({dir / "labels.txt", "-o", dir / "plain.pdf"}).exitCode, 0);
+    SheetRun run = runSheet(
+        {dir / "labels.txt", "--scale", "1.02,0.98", "--offset", "1mm,-2mm", "-o", dir / "s.pdf"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    std::vector<PdfWord> plain = wordsOf(dir / "plain.pdf");
+    std::vector<PdfWord> scaled = wordsOf(dir / "s.pdf");
+    for (const char* name : {"Ana", "Lee", "Max"}) {
+        const PdfWord* before = findWord(plain, name);
+        const PdfWord* after = findWord(scaled, name);
+        ASSERT_TRUE(before && after) << name;
+        // The text area's corner: the label's corner scaled and offset, then the margin.
+        double x = (before->xMin - INCH / 16) * 1.02 + 1 * MM + INCH / 16;
+        EXPECT_NEAR(after->xMin, x, 0.01) << name;
+    }
+    const PdfWord* max = findWord(scaled, "Max");
+    ASSERT_NE(max, nullptr);
+    EXPECT_GT(max->yMin, 1.5 * INCH * 0.98 - 2 * MM); // the second row, moved up a little
+}
+
+struct BadScale {
+    std::string name;
+    std::string value;
+    std::string message;
+};
+
+class BadScales : public testing::TestWithParam<BadScale> {};
+
+TEST_P(BadScales, AreRefused) {
+    SheetRun run = runSheet({"--scale", GetParam().value, "labels.txt"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors,
+              "tagsmith-sheet: --scale: " + GetParam().message + " (see tagsmith-sheet --help)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, BadScales,
+    testing::Values(BadScale{"OneNumber", "1.01", "'1.01' is not X,Y (for instance 1.004,0.997)"},
+                    BadScale{"TooLarge", "1.2,1", "'1.2' is not a factor from 0.9 to 1.1"},
+                    BadScale{"NotANumber", "1,x", "'x' is not a factor from 0.9 to 1.1"}),
+    CaseName());
+
+struct TitleCase {
+    std::string name;
+    std::string fileName;
+    std::string title;
+};
+
+class Titles : public testing::TestWithParam<TitleCase> {};
+
+TEST_P(Titles, AreTheBaseNameAsOneLineOfText) {
+    TempDir dir;
+    std::string labels = dir / GetParam().fileName;
+    writeFileBytes(labels, ONE_LABEL);
+    ASSERT_EQ(runSheet({labels, "-o", dir / "out.pdf"}).exitCode, 0);
+    SheetRun info = runCommand({PDFINFO, dir / "out.pdf"});
+    EXPECT_NE(info.output.find("Title:           " + GetParam().title + "\n"), std::string::npos)
+        << info.output;
+    ASSERT_EQ(runSheet({labels, "-o", dir / "out.ps"}).exitCode, 0);
+    std::string postscript = readFileBytes(dir / "out.ps");
+    EXPECT_NE(postscript.find("%%Title: " + GetParam().title + "\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, Titles,
+    testing::Values(TitleCase{"Plain", "labels.txt", "labels.txt"},
+                    TitleCase{"NotUtf8", "m\xFCller.txt", "m\xEF\xBF\xBDller.txt"},
+                    TitleCase{"LineEnd", "two\nlines.txt", "two\xEF\xBF\xBDlines.txt"}),
+    CaseName());
+
+} // namespace
