@@ -30,6 +30,8 @@ add_library(tagsmith_sheet_core STATIC
     src/sheet/lengths.cpp
     src/sheet/templates.cpp
     src/sheet/label_text.cpp
+    src/sheet/text_conversion.cpp
+    src/sheet/utf8_check.cpp
     src/sheet/layout.cpp
     src/sheet/render.cpp
     src/sheet/output_file.cpp
