@@ -32,6 +32,8 @@ add_library(tagsmith_sheet_core STATIC
     src/sheet/label_text.cpp
     src/sheet/text_conversion.cpp
     src/sheet/utf8_check.cpp
+    src/sheet/strict_numbers.cpp
+    src/sheet/xml_attributes.cpp
     src/sheet/layout.cpp
     src/sheet/render.cpp
     src/sheet/output_file.cpp

@@ -12,6 +12,8 @@
 
 #include "sheet/lengths.hpp"
 #include "sheet/sheet_error.hpp"
+#include "sheet/strict_numbers.hpp"
+#include "sheet/xml_attributes.hpp"
 
 namespace {
 
@@ -22,6 +24,9 @@ struct PaperSize {
 };
 
 using PaperSizes = std::map<std::string, PaperSize>;
+
+constexpr long MOST_ACROSS_OR_DOWN = 1000;
+constexpr long MOST_LABELS_A_SHEET = 10000;
 
 struct XmlDocFree {
     void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
@@ -55,13 +60,7 @@ bool isElement(const xmlNode* node, const char* name) {
 }
 
 std::optional<std::string> attribute(const xmlNode* node, const char* name) {
-    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    std::string text(reinterpret_cast<const char*>(value));
-    xmlFree(value);
-    return text;
+    return attributeAsWritten(node, name);
 }
 
 std::string textAttribute(const xmlNode* node, const char* name) {
@@ -91,11 +90,26 @@ double lengthAttribute(const std::string& file, const xmlNode* node, const char*
 
 int countAttribute(const std::string& file, const xmlNode* node, const char* name) {
     std::string text = textAttribute(node, name);
-    int count = 0;
-    if (std::sscanf(text.c_str(), "%d", &count) != 1 || count < 0) {
-        failAt(file, node, std::string("attribute ") + name + "=\"" + text + "\" is not a count");
+    std::optional<long> count = strictCount(text, 1, MOST_ACROSS_OR_DOWN);
+    if (!count) {
+        failAt(file, node,
+               std::string("attribute ") + name + "=\"" + text + "\" is not a count from 1 to " +
+                   std::to_string(MOST_ACROSS_OR_DOWN));
     }
-    return count;
+    return static_cast<int>(*count);
+}
+
+// Checked as each grid is read, so that no sum can overflow.
+void requireFewLabels(const std::string& file, const xmlNode* node, const SheetTemplate& sheet) {
+    long count = 0;
+    for (const LabelGrid& grid : sheet.grids) {
+        count += static_cast<long>(grid.across) * grid.down;
+    }
+    if (count > MOST_LABELS_A_SHEET) {
+        failAt(file, node,
+               "the sheet has " + std::to_string(count) + " labels, more than " +
+                   std::to_string(MOST_LABELS_A_SHEET));
+    }
 }
 
 void readPaperSizes(const std::string& file, const xmlNode* root, PaperSizes& papers) {
@@ -121,6 +135,7 @@ void readRectangle(const std::string& file, const xmlNode* label, SheetTemplate&
                 LabelGrid{countAttribute(file, node, "nx"), countAttribute(file, node, "ny"),
                           lengthAttribute(file, node, "x0"), lengthAttribute(file, node, "y0"),
                           lengthAttribute(file, node, "dx"), lengthAttribute(file, node, "dy")});
+            requireFewLabels(file, node, sheet);
         }
     }
 }
@@ -182,17 +197,21 @@ void readTemplates(const std::string& file, const xmlNode* root, const PaperSize
     }
 }
 
+[[noreturn]] void failOnFolder(const std::string& folder, const std::error_code& error) {
+    throw SheetError{BAD_INPUT, folder, "cannot read the template folder: " + error.message()};
+}
+
 std::vector<std::string> xmlFilesOf(const std::string& folder) {
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);
-    if (error) {
-        throw SheetError{BAD_INPUT, folder, "cannot read the template folder: " + error.message()};
-    }
     std::vector<std::string> files;
-    for (const auto& entry : entries) {
-        if (entry.path().extension() == ".xml") {
-            files.push_back(entry.path().string());
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        if (entries->path().extension() == ".xml") {
+            files.push_back(entries->path().string());
         }
+    }
+    if (error) {
+        failOnFolder(folder, error);
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -208,7 +227,12 @@ PaperSizes readPaperFile(const std::string& file) {
 // A folder of one's own templates may leave the paper sizes to the installed database.
 PaperSizes paperSizesFor(const std::string& folder) {
     std::string own = folder + "/paper-sizes.xml";
-    if (std::filesystem::exists(own)) {
+    std::error_code error;
+    bool ownExists = std::filesystem::exists(own, error);
+    if (error) {
+        failOnFolder(folder, error);
+    }
+    if (ownExists) {
         return readPaperFile(own);
     }
     return readPaperFile(std::string(TAGSMITH_TEMPLATES_DIR) + "/paper-sizes.xml");
