@@ -39,8 +39,9 @@ std::size_t inputColumnOf(iconv_t decoder, std::string_view bytes, std::size_t o
 }
 
 // Runs iconv over all of the input, then once more to let out what the decoder still holds
-// (an encoding such as TSCII gives several characters for one byte, some of them late). The
-// output grows whenever it runs out of room: running out is not a fault of the text.
+// (an encoding such as TSCII gives several characters for one byte, some of them late),
+// which also returns it to its first state. The output grows whenever it runs out of room:
+// running out is not a fault of the text.
 Conversion converted(iconv_t decoder, std::string_view bytes, std::size_t longest) {
     Conversion conversion;
     std::string& text = conversion.text;
@@ -79,14 +80,15 @@ Conversion converted(iconv_t decoder, std::string_view bytes, std::size_t longes
 } // namespace
 
 Conversion convertedToUtf8(iconv_t decoder, std::string_view bytes, std::size_t longest) {
-    iconv(decoder, nullptr, nullptr, nullptr, nullptr);
     Conversion conversion = converted(decoder, bytes, longest);
-    if (conversion.fault || conversion.tooLong) {
-        return conversion;
+    if (!conversion.fault && !conversion.tooLong) {
+        if (std::optional<Utf8Fault> fault = utf8Fault(conversion.text)) {
+            conversion.fault =
+                ConversionFault{inputColumnOf(decoder, bytes, fault->offset), fault->what};
+        }
     }
-    if (std::optional<Utf8Fault> fault = utf8Fault(conversion.text)) {
-        conversion.fault =
-            ConversionFault{inputColumnOf(decoder, bytes, fault->offset), fault->what};
+    if (conversion.fault || conversion.tooLong) {
+        iconv(decoder, nullptr, nullptr, nullptr, nullptr); // back to its first state
     }
     return conversion;
 }

@@ -20,7 +20,8 @@ struct Conversion {
     bool tooLong = false; // the text came to more than the longest allowed
 };
 
-// `bytes` in the encoding of `decoder`, as UTF-8 of at most `longest` bytes.
+// `bytes` in the encoding of `decoder`, as UTF-8 of at most `longest` bytes. The decoder
+// must be in its first state, as iconv_open gives it, and is left in it.
 Conversion convertedToUtf8(iconv_t decoder, std::string_view bytes, std::size_t longest);
 
 // Whether `text` starts with U+FEFF, the byte-order mark, as UTF-8.

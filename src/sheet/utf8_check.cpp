@@ -83,6 +83,10 @@ const char* sequenceFault(std::string_view text, std::size_t at, std::size_t len
 std::optional<Utf8Fault> utf8Fault(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size()) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at; // most text is ASCII
+            continue;
+        }
         std::size_t length = announcedLength(static_cast<unsigned char>(text[at]));
         if (const char* what = sequenceFault(text, at, length)) {
             return Utf8Fault{at, what};
