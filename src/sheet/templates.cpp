@@ -38,6 +38,12 @@ using XmlDocument = std::unique_ptr<xmlDoc, XmlDocFree>;
 }
 
 XmlDocument readXml(const std::string& file) {
+    // A pipe would wait for ever, a folder is no file at all.
+    std::error_code error;
+    std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (!error && !std::filesystem::is_regular_file(status)) {
+        throw SheetError{BAD_INPUT, file, "is not a regular file"};
+    }
     // No network and no entity expansion: the files are data, nothing more.
     xmlResetLastError();
     XmlDocument document(xmlReadFile(file.c_str(), nullptr,

@@ -317,6 +317,20 @@ TEST(TemplateFiles, OneThatIsNotXmlIsStatusOneNamingFileAndLine) {
         << run.errors;
 }
 
+TEST(TemplateFiles, APipeOrAFolderIsNotReadAsOne) {
+    TempDir withPipe;
+    ASSERT_EQ(mkfifo((withPipe / "pipe-templates.xml").c_str(), 0644), 0);
+    TempDir withFolder;
+    ASSERT_EQ(mkdir((withFolder / "folder-templates.xml").c_str(), 0755), 0);
+    for (const TempDir* dir : {&withPipe, &withFolder}) {
+        SheetRun run = runSheet({"--templates", dir->path, "--list-templates"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.errors.rfind("tagsmith-sheet: " + dir->path + "/", 0), 0u);
+        EXPECT_NE(run.errors.find("-templates.xml: is not a regular file\n"), std::string::npos)
+            << run.errors;
+    }
+}
+
 TEST(TemplateFolders, ANameTooLongIsStatusOneWithItsReason) {
     std::string folder = "/tmp/" + std::string(5000, 'a');
     SheetRun run = runSheet({"--templates", folder, "--list-templates"});
