@@ -30,6 +30,10 @@ add_library(tagsmith_sheet_core STATIC
     src/sheet/lengths.cpp
     src/sheet/templates.cpp
     src/sheet/label_text.cpp
+    src/sheet/text_conversion.cpp
+    src/sheet/utf8_check.cpp
+    src/sheet/strict_numbers.cpp
+    src/sheet/xml_attributes.cpp
     src/sheet/layout.cpp
     src/sheet/label_font.cpp
     src/sheet/text_fit.cpp

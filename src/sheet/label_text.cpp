@@ -3,16 +3,25 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "sheet/sheet_error.hpp"
+#include "sheet/text_conversion.hpp"
 
 namespace {
 
 constexpr int LINES_PER_LABEL = 6;
 constexpr int FIRST_TEXT_LINE = 1;
 constexpr int LAST_TEXT_LINE = 3;
+// Far more than any label can show, in the file and as UTF-8: what is past it is refused
+// before it costs memory or time.
+constexpr std::size_t LONGEST_LINE = 64 * 1024;
+constexpr std::size_t LONGEST_LABEL = 64 * 1024;
+constexpr std::size_t MOST_LABEL_LINES = 200;
 
 enum class LineEnd { crlf, lf, cr, none };
+
+[[noreturn]] void failOnLongLine(LabelReader& reader);
 
 // One line into the reader's line buffer, and how it ended; nothing when no byte is left.
 std::optional<LineEnd> readRawLine(LabelReader& reader) {
@@ -35,6 +44,9 @@ std::optional<LineEnd> readRawLine(LabelReader& reader) {
             end = next == '\n' ? LineEnd::crlf : LineEnd::cr;
             break;
         }
+        if (reader.line.size() == LONGEST_LINE) {
+            failOnLongLine(reader);
+        }
         reader.line += static_cast<char>(c);
     }
     ++reader.linesRead;
@@ -54,6 +66,12 @@ bool atEnd(LabelReader& reader) {
     throw SheetError{BAD_INPUT, reader.fileName,
                      "line " + std::to_string(reader.linesRead) + " (label " +
                          std::to_string(reader.labelsRead + 1) + "): " + what};
+}
+
+[[noreturn]] void failOnLongLine(LabelReader& reader) {
+    ++reader.linesRead; // the line is not read to its end
+    failAtLine(reader, "the line is longer than any label can show (more than " +
+                           std::to_string(LONGEST_LINE) + " bytes)");
 }
 
 std::string hexByte(unsigned char byte) {
@@ -100,24 +118,62 @@ bool encodingKeepsAscii(iconv_t decoder) {
     return converted && text == ascii;
 }
 
+[[noreturn]] void failOnByte(const LabelReader& reader, const std::string& bytes,
+                             const ConversionFault& fault) {
+    std::string what = fault.what.empty() ? "" : " (" + fault.what + ")";
+    failAtLine(reader, "byte " + hexByte(static_cast<unsigned char>(bytes[fault.column - 1])) +
+                           " at column " + std::to_string(fault.column) + " is not text in " +
+                           reader.reading.encoding + what);
+}
+
+// A UTF-8 file may start with a byte-order mark, which is no part of the text. Any other
+// mark, or a UTF-8 one in a file read in another encoding, would print as text.
+std::string withoutByteOrderMark(const LabelReader& reader, const std::string& bytes,
+                                 std::string text) {
+    bool markInFile = startsWithByteOrderMark(bytes);
+    bool markInText = startsWithByteOrderMark(text);
+    if (markInFile && markInText) {
+        return text.substr(3);
+    }
+    if (markInFile) {
+        failAtLine(reader, "the file starts with a UTF-8 byte-order mark, but is read as " +
+                               reader.reading.encoding + " (see --encoding)");
+    }
+    if (markInText) {
+        failAtLine(reader, "the file starts with a byte-order mark, which is not label text");
+    }
+    return text;
+}
+
 std::string decoded(LabelReader& reader, const std::string& bytes) {
     if (reader.keepsAscii && isPrintableAscii(bytes)) {
         return withoutTrailingBlanks(bytes);
     }
-    iconv(reader.decoder, nullptr, nullptr, nullptr, nullptr);
-    std::string text(bytes.size() * 4 + 4, '\0');
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t inLeft = bytes.size();
-    char* out = text.data();
-    std::size_t outLeft = text.size();
-    if (iconv(reader.decoder, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) {
-        auto column = static_cast<std::size_t>(in - bytes.data()) + 1;
-        failAtLine(reader, "byte " + hexByte(static_cast<unsigned char>(*in)) + " at column " +
-                               std::to_string(column) + " is not text in " +
-                               reader.reading.encoding);
+    Conversion conversion = convertedToUtf8(reader.decoder, bytes, LONGEST_LINE);
+    if (conversion.fault) {
+        failOnByte(reader, bytes, *conversion.fault);
     }
-    text.resize(text.size() - outLeft);
-    return withoutTrailingBlanks(withControlsReplaced(text));
+    if (conversion.tooLong) {
+        failAtLine(reader, "the line is longer than any label can show (more than " +
+                               std::to_string(LONGEST_LINE) + " bytes as UTF-8)");
+    }
+    if (reader.linesRead == 1) {
+        conversion.text = withoutByteOrderMark(reader, bytes, std::move(conversion.text));
+    }
+    return withoutTrailingBlanks(withControlsReplaced(conversion.text));
+}
+
+// A run of lines has no end in itself; it ends where no label could show it.
+void requireShowable(const LabelReader& reader, const Label& label) {
+    std::size_t size = 0;
+    for (const std::string& line : label.lines) { // checked at each line, so never many
+        size += line.size();
+    }
+    if (size > LONGEST_LABEL || label.lines.size() > MOST_LABEL_LINES) {
+        failAtLine(reader, "the label is longer than any label can show (more than " +
+                               std::to_string(MOST_LABEL_LINES) + " lines or " +
+                               std::to_string(LONGEST_LABEL) + " bytes)");
+    }
 }
 
 // The line of a six-line group, checked against the layout tagsmith writes.
@@ -169,6 +225,7 @@ std::optional<Label> nextLenientLabel(LabelReader& reader) {
                 label.firstLine = reader.linesRead;
             }
             label.lines.push_back(text);
+            requireShowable(reader, label);
         } else if (!label.lines.empty()) {
             break;
         }
@@ -197,8 +254,12 @@ void makeBlock(std::vector<std::string>& lines, bool keepEmptyLines) {
 LabelReader::LabelReader(std::FILE* input, const std::string& fileName, const LabelReading& reading)
     : input(input), fileName(fileName), reading(reading),
       decoder(iconv_open("UTF-8", reading.encoding.c_str())) {
-    if (decoder == reinterpret_cast<iconv_t>(-1)) {
+    if (decoder == reinterpret_cast<iconv_t>(-1) && errno == EINVAL) {
         throw SheetError{BAD_INPUT, "--encoding", "unknown encoding '" + reading.encoding + "'"};
+    }
+    if (decoder == reinterpret_cast<iconv_t>(-1)) {
+        throw SheetError{BAD_INPUT, "--encoding",
+                         "'" + reading.encoding + "' cannot be used: " + std::strerror(errno)};
     }
     keepsAscii = encodingKeepsAscii(decoder);
 }

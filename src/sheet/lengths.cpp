@@ -41,7 +41,7 @@ std::optional<double> parseLength(std::string_view text, BareNumber bare) {
         return std::nullopt;
     }
     std::optional<double> scale = pointsPerUnit(unit);
-    if (!scale) {
+    if (!scale || !std::isfinite(number * *scale)) {
         return std::nullopt;
     }
     return number * *scale;

@@ -11,5 +11,5 @@ constexpr double POINTS_PER_MM = POINTS_PER_INCH / 25.4;
 enum class BareNumber { points, refused };
 
 // The length in points, or nothing when the text is not a number with a known unit
-// (pt, in, mm, cm, pc). Zero needs no unit.
+// (pt, in, mm, cm, pc), or that is too large to hold once in points. Zero needs no unit.
 std::optional<double> parseLength(std::string_view text, BareNumber bare);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <getopt.h>
 
@@ -30,6 +31,8 @@ enum LongOnly {
     TEST_PAGE,
     SCALE,
 };
+
+const char SHORT_OPTIONS[] = ":o:t:e:hV";
 
 const option LONG_OPTIONS[] = {
     {"output", required_argument, nullptr, 'o'},
@@ -220,6 +223,24 @@ void readOperands(Options& options, int count, char** operands) {
     options.labelFile = nonEmpty("LABEL-FILE", operands[0]);
 }
 
+bool isShortOption(int code) {
+    return code > 0 && code < 256 && code != ':' && std::strchr(SHORT_OPTIONS, code) != nullptr;
+}
+
+// The option getopt refused, as the user wrote it. A short one may sit inside a group
+// ("-xo"), where the word getopt has passed is not its own, so it is named by its letter.
+// A long one is always a word of its own, the last one passed.
+std::string optionAsTyped(int code, char** argv) {
+    std::string word = argv[optind - 1];
+    bool isLong = word.rfind("--", 0) == 0;
+    bool aboutLong = optopt == 0 || optopt >= 256 || (code == '?' && isShortOption(optopt)) ||
+                     (code == ':' && isLong);
+    if (aboutLong) {
+        return word;
+    }
+    return std::string("-") + static_cast<char>(optopt);
+}
+
 } // namespace
 
 Options parseOptions(int argc, char** argv) {
@@ -227,8 +248,8 @@ Options parseOptions(int argc, char** argv) {
     opterr = 0; // messages of our own form
     optind = 1;
     int code = 0;
-    while ((code = getopt_long(argc, argv, ":o:t:e:hV", LONG_OPTIONS, nullptr)) != -1) {
-        std::string given = argv[optind - 1];
+    while ((code = getopt_long(argc, argv, SHORT_OPTIONS, LONG_OPTIONS, nullptr)) != -1) {
+        std::string given = code == '?' || code == ':' ? optionAsTyped(code, argv) : "";
         if (code == '?') {
             refuse(given, "unknown option");
         }

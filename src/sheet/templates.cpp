@@ -12,6 +12,8 @@
 
 #include "sheet/lengths.hpp"
 #include "sheet/sheet_error.hpp"
+#include "sheet/strict_numbers.hpp"
+#include "sheet/xml_attributes.hpp"
 
 namespace {
 
@@ -23,6 +25,9 @@ struct PaperSize {
 
 using PaperSizes = std::map<std::string, PaperSize>;
 
+constexpr long MOST_ACROSS_OR_DOWN = 1000;
+constexpr long MOST_LABELS_A_SHEET = 10000;
+
 struct XmlDocFree {
     void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
 };
@@ -33,6 +38,12 @@ using XmlDocument = std::unique_ptr<xmlDoc, XmlDocFree>;
 }
 
 XmlDocument readXml(const std::string& file) {
+    // A pipe would wait for ever, a folder is no file at all.
+    std::error_code error;
+    std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (!error && !std::filesystem::is_regular_file(status)) {
+        throw SheetError{BAD_INPUT, file, "is not a regular file"};
+    }
     // No network and no entity expansion: the files are data, nothing more.
     xmlResetLastError();
     XmlDocument document(xmlReadFile(file.c_str(), nullptr,
@@ -55,13 +66,7 @@ bool isElement(const xmlNode* node, const char* name) {
 }
 
 std::optional<std::string> attribute(const xmlNode* node, const char* name) {
-    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    std::string text(reinterpret_cast<const char*>(value));
-    xmlFree(value);
-    return text;
+    return attributeAsWritten(node, name);
 }
 
 std::string textAttribute(const xmlNode* node, const char* name) {
@@ -91,11 +96,26 @@ double lengthAttribute(const std::string& file, const xmlNode* node, const char*
 
 int countAttribute(const std::string& file, const xmlNode* node, const char* name) {
     std::string text = textAttribute(node, name);
-    int count = 0;
-    if (std::sscanf(text.c_str(), "%d", &count) != 1 || count < 0) {
-        failAt(file, node, std::string("attribute ") + name + "=\"" + text + "\" is not a count");
+    std::optional<long> count = strictCount(text, 1, MOST_ACROSS_OR_DOWN);
+    if (!count) {
+        failAt(file, node,
+               std::string("attribute ") + name + "=\"" + text + "\" is not a count from 1 to " +
+                   std::to_string(MOST_ACROSS_OR_DOWN));
     }
-    return count;
+    return static_cast<int>(*count);
+}
+
+// Checked as each grid is read, so that no sum can overflow.
+void requireFewLabels(const std::string& file, const xmlNode* node, const SheetTemplate& sheet) {
+    long count = 0;
+    for (const LabelGrid& grid : sheet.grids) {
+        count += static_cast<long>(grid.across) * grid.down;
+    }
+    if (count > MOST_LABELS_A_SHEET) {
+        failAt(file, node,
+               "the sheet has " + std::to_string(count) + " labels, more than " +
+                   std::to_string(MOST_LABELS_A_SHEET));
+    }
 }
 
 void readPaperSizes(const std::string& file, const xmlNode* root, PaperSizes& papers) {
@@ -121,6 +141,7 @@ void readRectangle(const std::string& file, const xmlNode* label, SheetTemplate&
                 LabelGrid{countAttribute(file, node, "nx"), countAttribute(file, node, "ny"),
                           lengthAttribute(file, node, "x0"), lengthAttribute(file, node, "y0"),
                           lengthAttribute(file, node, "dx"), lengthAttribute(file, node, "dy")});
+            requireFewLabels(file, node, sheet);
         }
     }
 }
@@ -182,17 +203,21 @@ void readTemplates(const std::string& file, const xmlNode* root, const PaperSize
     }
 }
 
+[[noreturn]] void failOnFolder(const std::string& folder, const std::error_code& error) {
+    throw SheetError{BAD_INPUT, folder, "cannot read the template folder: " + error.message()};
+}
+
 std::vector<std::string> xmlFilesOf(const std::string& folder) {
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);
-    if (error) {
-        throw SheetError{BAD_INPUT, folder, "cannot read the template folder: " + error.message()};
-    }
     std::vector<std::string> files;
-    for (const auto& entry : entries) {
-        if (entry.path().extension() == ".xml") {
-            files.push_back(entry.path().string());
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        if (entries->path().extension() == ".xml") {
+            files.push_back(entries->path().string());
         }
+    }
+    if (error) {
+        failOnFolder(folder, error);
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -208,7 +233,12 @@ PaperSizes readPaperFile(const std::string& file) {
 // A folder of one's own templates may leave the paper sizes to the installed database.
 PaperSizes paperSizesFor(const std::string& folder) {
     std::string own = folder + "/paper-sizes.xml";
-    if (std::filesystem::exists(own)) {
+    std::error_code error;
+    bool ownExists = std::filesystem::exists(own, error);
+    if (error) {
+        failOnFolder(folder, error);
+    }
+    if (ownExists) {
         return readPaperFile(own);
     }
     return readPaperFile(std::string(TAGSMITH_TEMPLATES_DIR) + "/paper-sizes.xml");

@@ -23,6 +23,7 @@ constexpr double ADVANCE = 1233.0 / 2048;
 // The PDF's font widths are in thousandths of the size, and the glyphs follow them.
 constexpr double PDF_ADVANCE = 0.602;
 constexpr double EXACT = 0.01;
+constexpr std::size_t LONGEST_LINE_TAKEN = 64 * 1024; // the label reader's bound on a line
 // pdftotext's box is the font's full height, a little taller than the line.
 constexpr double FONT_BOX = 0.2;
 
@@ -104,10 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"AveryL7163PastSix", "Avery L7163", AVERY_L7163, 75}),
     CaseName());
 
-TEST(Fit, ALineOfAnyLengthIsClippedToTheTextArea) {
+// A longer line is refused as no label's text; the longest taken is still clipped.
+TEST(Fit, TheLongestLineTakenIsClippedToTheTextArea) {
     TempDir dir;
     writeFileBytes(dir / "labels.txt",
-                   "\r\nAna\r\n" + std::string(400000, 'x') + "\r\nZip\r\n\r\n\r\n");
+                   "\r\nAna\r\n" + std::string(LONGEST_LINE_TAKEN, 'x') + "\r\nZip\r\n\r\n\r\n");
     SheetRun run = runSheet({"--lenient", dir / "labels.txt"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     for (const PdfWord& word : wordsOf(dir / "labels.pdf")) {
@@ -245,7 +247,8 @@ TEST(Fonts, AnotherFamilyIsMeasuredAsItIsDrawn) {
 
 TEST(Fonts, AGenericFamilyTakesFontconfigsChoiceAndALongLineIsClipped) {
     TempDir dir;
-    writeFileBytes(dir / "labels.txt", labelFileOf({{"Ana", std::string(300000, 'x'), "Town"}}));
+    writeFileBytes(dir / "labels.txt",
+                   labelFileOf({{"Ana", std::string(LONGEST_LINE_TAKEN, 'x'), "Town"}}));
     for (const char* family : {"monospace", "DejaVu Sans"}) {
         SheetRun run = runSheet({"--font", family, dir / "labels.txt"});
         ASSERT_EQ(run.exitCode, 0) << family << ": " << run.errors;
