@@ -48,7 +48,9 @@ CursorPosition findCursor(Console& console, int screenFd) {
     }
     CursorPosition position{0, 0};
     if (console.inputIsConsole) {
+        std::size_t from = console.keyboard.typedAhead.size();
         position = askCursorPosition(screenFd, STDIN_FILENO, console.keyboard.typedAhead);
+        takeTypedAhead(console.keyboard, from);
     } else {
         int answerFd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (answerFd >= 0 && enterRawMode(answerFd)) {

@@ -4,12 +4,14 @@
 #include <chrono>
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "failure/run_error.hpp"
 #include "platform/delays.hpp"
 #include "platform/signals.hpp"
+#include "platform/tty.hpp"
 
 namespace {
 
@@ -73,8 +75,10 @@ bool receiveTerminalBytes(Keyboard& keyboard, int timeoutMs) {
         keyboard.inputEnded = true;
         return false;
     }
+    std::size_t from = keyboard.typedAhead.size();
     keyboard.typedAhead.append(reinterpret_cast<const char*>(bytes.data()),
                                static_cast<std::size_t>(count));
+    takeTypedAhead(keyboard, from);
     return true;
 }
 
@@ -139,10 +143,31 @@ Key readInputKey(Keyboard& keyboard) {
     return keyOfInputByte(keyboard.input[keyboard.inputStart++]);
 }
 
+// The bytes the terminal holds that came before raw mode, where the settings they came
+// through turned CR into LF; none otherwise.
+std::size_t cookedBytesWaiting(bool fromTerminal, int fd) {
+    int waiting = 0;
+    if (!fromTerminal || !terminalTurnedCrIntoLf(fd) || ioctl(fd, FIONREAD, &waiting) != 0) {
+        return 0;
+    }
+    return waiting > 0 ? static_cast<std::size_t>(waiting) : 0;
+}
+
 } // namespace
 
 Keyboard makeKeyboard(bool fromTerminal, int fd, unsigned char eraseCharacter) {
-    return Keyboard{fromTerminal, fd, eraseCharacter, {}, {}, 0, 0, false};
+    return Keyboard{
+        fromTerminal, fd, eraseCharacter, {}, cookedBytesWaiting(fromTerminal, fd), {}, 0, 0,
+        false};
+}
+
+void takeTypedAhead(Keyboard& keyboard, std::size_t from) {
+    for (std::size_t at = from; at < keyboard.typedAhead.size() && keyboard.cookedBytesLeft > 0;
+         ++at, --keyboard.cookedBytesLeft) {
+        if (keyboard.typedAhead[at] == '\n') {
+            keyboard.typedAhead[at] = '\r'; // the Enter it was
+        }
+    }
 }
 
 bool isKeyWaiting(Keyboard& keyboard) {
