@@ -1,12 +1,14 @@
 #include "console/console.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "console/number_format.hpp"
 #include "failure/run_error.hpp"
+#include "platform/signals.hpp"
 #include "platform/term.hpp"
 #include "platform/terminal_query.hpp"
 #include "platform/tty.hpp"
@@ -86,6 +88,21 @@ void finishOperation(Console& console) {
     publishTerminalState(terminalState(console.view, console.screen));
 }
 
+// After a resume or a resize the terminal shows what others wrote or what the window made
+// of the picture: the whole screen again, from the model.
+void keepScreen(Console& console) {
+    long disturbances = terminalDisturbances();
+    if (disturbances == console.disturbancesShown) {
+        return;
+    }
+    console.disturbancesShown = disturbances;
+    if (console.hasScreen && console.view.fd >= 0) {
+        settleStartScroll(console.screen);
+        repaintScreen(console.view, console.screen);
+        publishTerminalState(terminalState(console.view, console.screen));
+    }
+}
+
 void streamLineEnd(Console& console, std::string& bytes) {
     bytes += LINE_END;
     console.streamColumn = 1;
@@ -137,6 +154,7 @@ Console startConsole() {
     CursorPosition cursor = findCursor(console, screenFd);
     console.screen = makeScreen(size.width, size.height, cursor.row, cursor.column);
     console.view = makeScreenView(screenFd, console.screen);
+    console.disturbancesShown = terminalDisturbances();
     finishOperation(console);
     return console;
 }
@@ -273,6 +291,21 @@ void screenShowFunctionKeyLine(Console& console, bool on) {
     console.screen.functionKeyLine = on;
     drawBottomRow(console.screen);
     finishOperation(console);
+}
+
+Key readKeyKeepingScreen(Console& console) {
+    for (;;) {
+        keepScreen(console);
+        if (std::optional<Key> key =
+                readKeyUnlessDisturbed(console.keyboard, console.disturbancesShown)) {
+            return *key;
+        }
+    }
+}
+
+void actOnNotedSignalsKeepingScreen(Console& console) {
+    actOnNotedSignals();
+    keepScreen(console);
 }
 
 void showCursor(Console& console, CursorShape shape) {

@@ -56,7 +56,9 @@ void runDialogue(Console& console) {
     printLine(console, "");
     setForeground(console, BRIGHT_WHITE);
 
-    std::int32_t labelsWritten = runLabels(userDirectory, labelFileName, wantZipPlus4,
-                                           [&console] { printText(console, "."); });
+    std::int32_t labelsWritten = runLabels(userDirectory, labelFileName, wantZipPlus4, [&console] {
+        printText(console, ".");
+        actOnNotedSignalsKeepingScreen(console);
+    });
     showSummary(console, labelsWritten);
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -15,14 +16,21 @@
 
 namespace {
 
-enum class Arrival { readable, timedOut };
+enum class Arrival { readable, timedOut, disturbed };
+
+// A wait that no resume or resize ends.
+constexpr long UNDISTURBED = -1;
 
 // Waits until `fd` can be read or `timeoutMs` passed (-1: no limit), with no wake-up in
-// between. Signals taken while waiting are acted on here.
-Arrival waitReadable(int fd, int timeoutMs) {
+// between. Signals taken while waiting are acted on here; once the terminal's disturbances
+// are no longer `disturbancesShown`, the wait ends so that the screen can be shown again.
+Arrival waitReadable(int fd, int timeoutMs, long disturbancesShown = UNDISTURBED) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (int left = timeoutMs;;) {
         actOnNotedSignals();
+        if (disturbancesShown != UNDISTURBED && terminalDisturbances() != disturbancesShown) {
+            return Arrival::disturbed;
+        }
         switch (waitUnlessSignalled(fd, POLLIN, left)) {
         case Readiness::ready:
             return Arrival::readable;
@@ -60,11 +68,16 @@ ssize_t readSome(int fd, unsigned char* buffer, std::size_t size) {
     }
 }
 
-// Appends the terminal bytes that arrive within `timeoutMs` (-1: waits for them). False
+// Appends the terminal bytes that arrive within `timeoutMs` (-1: waits for them). Nothing
 // when none came in time, or the terminal has ended.
-bool receiveTerminalBytes(Keyboard& keyboard, int timeoutMs) {
-    if (keyboard.inputEnded || waitReadable(keyboard.fd, timeoutMs) == Arrival::timedOut) {
-        return false;
+Arrival receiveTerminalBytes(Keyboard& keyboard, int timeoutMs,
+                             long disturbancesShown = UNDISTURBED) {
+    if (keyboard.inputEnded) {
+        return Arrival::timedOut;
+    }
+    if (Arrival arrival = waitReadable(keyboard.fd, timeoutMs, disturbancesShown);
+        arrival != Arrival::readable) {
+        return arrival;
     }
     std::array<unsigned char, 256> bytes;
     ssize_t count = readSome(keyboard.fd, bytes.data(), bytes.size());
@@ -73,13 +86,17 @@ bool receiveTerminalBytes(Keyboard& keyboard, int timeoutMs) {
     }
     if (count == 0) {
         keyboard.inputEnded = true;
-        return false;
+        return Arrival::timedOut;
     }
     std::size_t from = keyboard.typedAhead.size();
     keyboard.typedAhead.append(reinterpret_cast<const char*>(bytes.data()),
                                static_cast<std::size_t>(count));
     takeTypedAhead(keyboard, from);
-    return true;
+    return Arrival::readable;
+}
+
+bool receivedInTime(Keyboard& keyboard, int timeoutMs) {
+    return receiveTerminalBytes(keyboard, timeoutMs) == Arrival::readable;
 }
 
 Key takeTerminalKey(Keyboard& keyboard, bool moreMayFollow) {
@@ -98,13 +115,13 @@ Key skipRestOfSequence(Keyboard& keyboard) {
     for (;;) {
         SequenceRest rest = restOfCutSequence(keyboard.typedAhead);
         keyboard.typedAhead.erase(0, rest.length);
-        if (rest.ended || !receiveTerminalBytes(keyboard, escapeWaitMs())) {
+        if (rest.ended || !receivedInTime(keyboard, escapeWaitMs())) {
             return Key{KeyName::ignored, 0};
         }
     }
 }
 
-Key readTerminalKey(Keyboard& keyboard) {
+std::optional<Key> readTerminalKey(Keyboard& keyboard, long disturbancesShown) {
     for (;;) {
         if (!keyboard.typedAhead.empty()) {
             DecodedKey decoded =
@@ -114,21 +131,30 @@ Key readTerminalKey(Keyboard& keyboard) {
                 return decoded.sequenceGoesOn ? skipRestOfSequence(keyboard) : decoded.key;
             }
             // An escape sequence so far: its rest comes at once or not at all.
-            if (!receiveTerminalBytes(keyboard, escapeWaitMs())) {
+            if (!receivedInTime(keyboard, escapeWaitMs())) {
                 return takeTerminalKey(keyboard, false);
             }
-        } else if (!receiveTerminalBytes(keyboard, -1)) {
+            continue;
+        }
+        switch (receiveTerminalBytes(keyboard, -1, disturbancesShown)) {
+        case Arrival::readable:
+            break;
+        case Arrival::timedOut:
             return Key{KeyName::endOfInput, 0};
+        case Arrival::disturbed:
+            return std::nullopt;
         }
     }
 }
 
-Key readInputKey(Keyboard& keyboard) {
+std::optional<Key> readInputKey(Keyboard& keyboard, long disturbancesShown) {
     if (keyboard.inputStart == keyboard.inputEnd) {
         if (keyboard.inputEnded) {
             return Key{KeyName::endOfInput, 0};
         }
-        waitReadable(keyboard.fd, -1);
+        if (waitReadable(keyboard.fd, -1, disturbancesShown) == Arrival::disturbed) {
+            return std::nullopt;
+        }
         ssize_t count = readSome(keyboard.fd, keyboard.input.data(), keyboard.input.size());
         if (count < 0) {
             raiseRunError(DEVICE_IO_ERROR, ErrorPlace::lineEntryRead);
@@ -179,7 +205,12 @@ bool isKeyWaiting(Keyboard& keyboard) {
 }
 
 Key readKey(Keyboard& keyboard) {
-    return keyboard.fromTerminal ? readTerminalKey(keyboard) : readInputKey(keyboard);
+    return *readKeyUnlessDisturbed(keyboard, UNDISTURBED);
+}
+
+std::optional<Key> readKeyUnlessDisturbed(Keyboard& keyboard, long disturbancesShown) {
+    return keyboard.fromTerminal ? readTerminalKey(keyboard, disturbancesShown)
+                                 : readInputKey(keyboard, disturbancesShown);
 }
 
 void discardTypedAhead(Keyboard& keyboard) {

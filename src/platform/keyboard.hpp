@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "platform/keys.hpp"
@@ -31,5 +32,9 @@ bool isKeyWaiting(Keyboard& keyboard);
 // Waits for the next key. At the end of redirected input: KeyName::endOfInput; a failed
 // read raises RunError 57. A safe point for signals while it waits.
 Key readKey(Keyboard& keyboard);
+// Waits for the next key as readKey does, while terminalDisturbances() is still
+// `disturbancesShown`: after a resume or a resize it ends with no key, so that the screen
+// can be shown again first.
+std::optional<Key> readKeyUnlessDisturbed(Keyboard& keyboard, long disturbancesShown);
 // Drops whatever was typed ahead (terminal only).
 void discardTypedAhead(Keyboard& keyboard);

@@ -33,6 +33,7 @@ volatile std::sig_atomic_t terminationSignal = 0;
 volatile std::sig_atomic_t terminationTaken = 0; // thrown once; the run is ending
 volatile std::sig_atomic_t stopRequested = 0;
 volatile std::sig_atomic_t continued = 0;
+long disturbances = 0; // resumes taken, on the main flow only
 timespec endingDeadline{};
 
 sigset_t takenSignals; // held back from the check before a wait until the wait itself
@@ -247,7 +248,12 @@ void takeNotedStop() {
     if (continued != 0) {
         continued = 0;
         reclaimTerminal();
+        ++disturbances;
     }
+}
+
+long terminalDisturbances() {
+    return disturbances;
 }
 
 int takeNotedTermination() {

@@ -3,12 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/eventually.hpp"
 #include "support/file_bytes.hpp"
+
 #include "support/process_state.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tmux.hpp"
@@ -16,7 +25,78 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 const UserFields ASH{"Ash Example", "X", "12 Mill Lane", "Brookfield WI", "53000-4321"};
+// Starts a command as a foreground job of a shell with job control: SIGTSTP stops it.
+const std::string OWN_GROUP_TOOL = std::string(TAGSMITH_TEST_BINARY_DIR) + "/own_group_tool";
+
+// What the pane shows: every cell in its colours, and the cursor.
+struct Picture {
+    std::vector<std::vector<PaneCell>> cells;
+    PaneCursor cursor;
+};
+
+bool sameCell(const PaneCell& one, const PaneCell& other) {
+    return one.glyph == other.glyph && one.foreground == other.foreground &&
+           one.background == other.background && one.blink == other.blink;
+}
+
+bool samePicture(const Picture& one, const Picture& other) {
+    if (one.cells.size() != other.cells.size()) {
+        return false;
+    }
+    for (std::size_t row = 0; row < one.cells.size(); ++row) {
+        if (!std::equal(one.cells[row].begin(), one.cells[row].end(), other.cells[row].begin(),
+                        other.cells[row].end(), sameCell)) {
+            return false;
+        }
+    }
+    // Where a hidden cursor stands is not part of the picture.
+    return one.cursor.visible == other.cursor.visible &&
+           (!one.cursor.visible ||
+            (one.cursor.row == other.cursor.row && one.cursor.column == other.cursor.column));
+}
+
+Picture pictureOf(const TmuxSession& session, int width, int height) {
+    return {parsePaneCells(capturePaneWithColours(session), width, height), paneCursor(session)};
+}
+
+std::string textOf(const Picture& picture) {
+    std::string text;
+    for (const auto& row : picture.cells) {
+        for (const PaneCell& cell : row) {
+            text += cell.glyph;
+        }
+        text += "\n";
+    }
+    return text + "cursor " + std::to_string(picture.cursor.row) + "," +
+           std::to_string(picture.cursor.column) + (picture.cursor.visible ? " shown" : " hidden");
+}
+
+// Waits until the pane, at `width` by `height`, shows `wanted`.
+bool waitForPicture(const TmuxSession& session, const Picture& wanted, int width, int height) {
+    return eventually([&] { return samePicture(pictureOf(session, width, height), wanted); });
+}
+
+// The terminal that `program` reads its keys from.
+std::string terminalOf(pid_t program) {
+    std::string terminal(256, '\0');
+    std::string link = "/proc/" + std::to_string(program) + "/fd/0";
+    ssize_t length = readlink(link.c_str(), terminal.data(), terminal.size());
+    terminal.resize(static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
+    return terminal;
+}
+
+// Writes to the terminal of `program` as another program would: text in other colours,
+// elsewhere, with the cursor shown in another shape.
+void scribbleOnTheTerminalOf(pid_t program) {
+    int fd = open(terminalOf(program).c_str(), O_WRONLY | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    const std::string text = "\x1b[44;33m\x1b[2J\x1b[3;5HSCRIBBLE\r\n$ ls\r\nmore text\x1b[2 q";
+    EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(fd);
+}
 
 struct ScreenKept : ::testing::Test {
     TempDir folder;
@@ -31,6 +111,45 @@ struct ScreenKept : ::testing::Test {
 
     // The program in `folder` under its process id (written to "pid"), once the file "go"
     // is there: until then the terminal keeps its own settings and what is typed.
+    std::string command() const {
+        return "cd '" + folder.path + "' && " +
+               withProcessIdIn("pid", "'" + OWN_GROUP_TOOL + "' '" TAGSMITH_BINARY "'");
+    }
+
+    pid_t programId() const { return waitForProcessId(folder / "pid"); }
+
+    // At the second question, part of its answer typed.
+    void answerUpToTheSecondQuestion(const TmuxSession& session,
+                                     const std::string& userDirectory = "data") {
+        ASSERT_TRUE(waitForText(session, "Path to USERS.DAT"));
+        sendText(session, userDirectory);
+        sendKeys(session, {"Enter"});
+        ASSERT_TRUE(waitForText(session, "output file :"));
+        sendText(session, "lab");
+        ASSERT_TRUE(waitForText(session, ": lab"));
+    }
+
+    void finishTheAnswers(const TmuxSession& session) {
+        sendText(session, "els.txt");
+        sendKeys(session, {"Enter"});
+        ASSERT_TRUE(waitForText(session, "<y or n> :"));
+        sendText(session, "y");
+        sendKeys(session, {"Enter"});
+    }
+
+    // The summary, exactly as a run without stops or resizes ends.
+    void expectTheSummaryOf(const TmuxSession& session, long users) {
+        ASSERT_TRUE(waitForExit(session, 60s)) << capturePane(session);
+        EXPECT_EQ(exitStatus(session), 0);
+        std::vector<std::string> rows = paneRows(session);
+        EXPECT_EQ(rows[0], " " + std::to_string(users) + " Records processed!");
+        EXPECT_EQ(rows[2], "Thanks for using TAGSMITH, by Vornaby");
+        for (std::size_t row = 3; row < rows.size(); ++row) {
+            EXPECT_EQ(rows[row], "") << "row " << row + 1;
+        }
+        EXPECT_EQ(paneCursor(session).row, 11);
+    }
+
     std::string commandAfterGo() const {
         return "cd '" + folder.path + "' && while [ ! -e go ]; do sleep 0.01; done && " +
                withProcessIdIn("pid", "'" TAGSMITH_BINARY "'");
@@ -52,6 +171,26 @@ TEST_F(ScreenKept, AnswersTypedBeforeTheStartAreTheThreeAnswers) {
     EXPECT_EQ(paneRows(session)[0], " 2 Records processed!") << capturePane(session);
     EXPECT_EQ(readFileBytes(folder / "labels.txt"),
               expectedLabel(ASH, true) + expectedLabel(ASH, true));
+}
+
+TEST_F(ScreenKept, AResumeShowsThePictureFromBeforeTheStop) {
+    TmuxSession session(command(), 80, 25);
+    answerUpToTheSecondQuestion(session);
+    Picture before = pictureOf(session, 80, 25);
+    pid_t program = programId();
+    ASSERT_GT(program, 0);
+
+    kill(program, SIGTSTP);
+    ASSERT_TRUE(waitUntilStoppedByState(program));
+    scribbleOnTheTerminalOf(program);
+    ASSERT_TRUE(waitForText(session, "SCRIBBLE"));
+    kill(program, SIGCONT);
+
+    EXPECT_TRUE(waitForPicture(session, before, 80, 25))
+        << textOf(pictureOf(session, 80, 25)) << "\nwanted:\n"
+        << textOf(before);
+    finishTheAnswers(session);
+    expectTheSummaryOf(session, 2);
 }
 
 } // namespace
