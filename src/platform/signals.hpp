@@ -1,7 +1,7 @@
 #pragma once
 // The run's signals, and their way through the program.
 //
-// - Noted: SIGTERM, SIGHUP, SIGTSTP and SIGCONT are only noted by their handlers.
+// - Noted: SIGTERM, SIGHUP, SIGTSTP, SIGCONT and SIGWINCH are only noted by their handlers.
 // - Acted on where the program waits: the waits (a key, room to write, the cursor report,
 //   a pause) hold the taken signals back from their check until ppoll opens them
 //   atomically with the wait, so none is missed just before it and an idle wait makes no
@@ -47,7 +47,7 @@ long terminalDisturbances();
 // The SIGTERM or SIGHUP noted and not yet taken, now taken (once); 0 when none.
 int takeNotedTermination();
 // The safe point of the waits and the label loop: a noted termination is thrown as
-// TerminationSignal, then a noted stop is taken.
+// TerminationSignal, then a noted stop is taken, then a noted resize.
 void actOnNotedSignals();
 
 // A pause in which signals are acted on as at a safe point, as they come.

@@ -17,7 +17,7 @@
 
 #include "support/eventually.hpp"
 #include "support/file_bytes.hpp"
-
+#include "support/many_users.hpp"
 #include "support/process_state.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tmux.hpp"
@@ -62,6 +62,18 @@ Picture pictureOf(const TmuxSession& session, int width, int height) {
     return {parsePaneCells(capturePaneWithColours(session), width, height), paneCursor(session)};
 }
 
+// The top left `width` by `height` of a picture, the cursor hidden where it lies outside.
+Picture cutTo(Picture picture, int width, int height) {
+    picture.cells.resize(static_cast<std::size_t>(height));
+    for (auto& row : picture.cells) {
+        row.resize(static_cast<std::size_t>(width));
+    }
+    if (picture.cursor.row > height || picture.cursor.column > width) {
+        picture.cursor.visible = false;
+    }
+    return picture;
+}
+
 std::string textOf(const Picture& picture) {
     std::string text;
     for (const auto& row : picture.cells) {
@@ -86,6 +98,21 @@ std::string terminalOf(pid_t program) {
     ssize_t length = readlink(link.c_str(), terminal.data(), terminal.size());
     terminal.resize(static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
     return terminal;
+}
+
+// Waits until the terminal of `program` has the size: tmux resizes it a moment after it
+// was told to.
+bool waitForTerminalSize(pid_t program, int width, int height) {
+    int fd = open(terminalOf(program).c_str(), O_RDONLY | O_NOCTTY);
+    bool sized = fd >= 0 && eventually([&] {
+                     winsize size{};
+                     return ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col == width &&
+                            size.ws_row == height;
+                 });
+    if (fd >= 0) {
+        close(fd);
+    }
+    return sized;
 }
 
 // Writes to the terminal of `program` as another program would: text in other colours,
@@ -191,6 +218,97 @@ TEST_F(ScreenKept, AResumeShowsThePictureFromBeforeTheStop) {
         << textOf(before);
     finishTheAnswers(session);
     expectTheSummaryOf(session, 2);
+}
+
+TEST_F(ScreenKept, AResizeAtAPromptIsCutToTheWindowThenWholeAgain) {
+    TmuxSession session(command(), 80, 25);
+    answerUpToTheSecondQuestion(session);
+    Picture before = pictureOf(session, 80, 25);
+
+    resizeWindow(session, 40, 10);
+    EXPECT_TRUE(waitForPicture(session, cutTo(before, 40, 10), 40, 10))
+        << textOf(pictureOf(session, 40, 10));
+    resizeWindow(session, 30, 30);
+    EXPECT_TRUE(waitForPicture(session, cutTo(before, 30, 25), 30, 25))
+        << textOf(pictureOf(session, 30, 25));
+    resizeWindow(session, 80, 25);
+    EXPECT_TRUE(waitForPicture(session, before, 80, 25)) << textOf(pictureOf(session, 80, 25));
+    finishTheAnswers(session);
+    expectTheSummaryOf(session, 2);
+}
+
+// The label file a FIFO that the test reads: the run goes on only as far as the test lets
+// it, so that each resize meets it among the dots.
+struct HeldLabels {
+    int fd;
+    std::string read;
+
+    // Reads at least `count` more label bytes, as they come; false at the end.
+    bool let(std::size_t count) {
+        for (std::size_t wanted = read.size() + count; read.size() < wanted;) {
+            pollfd request{fd, POLLIN, 0};
+            if (poll(&request, 1, 20000) != 1) {
+                return false;
+            }
+            char buffer[65536];
+            ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got <= 0) {
+                return false;
+            }
+            read.append(buffer, static_cast<std::size_t>(got));
+        }
+        return true;
+    }
+    void drain() {
+        while (let(1)) {
+        }
+    }
+};
+
+void expectOnlyDots(const Picture& shown) {
+    for (const auto& row : shown.cells) {
+        for (const PaneCell& cell : row) {
+            ASSERT_TRUE(cell.glyph == "." || cell.glyph == " ") << textOf(shown);
+        }
+    }
+}
+
+TEST_F(ScreenKept, ResizesDuringTheDotsKeepThemOffTheBottomRow) {
+    ASSERT_EQ(mkfifo((folder / "labels.txt").c_str(), 0600), 0);
+    HeldLabels labels{open((folder / "labels.txt").c_str(), O_RDONLY | O_NONBLOCK), ""};
+    ASSERT_GE(labels.fd, 0);
+    TmuxSession session(command(), 80, 25);
+    answerUpToTheSecondQuestion(session, sharedManyUsers());
+    finishTheAnswers(session);
+    const std::size_t label = expectedLabel(SHARED_USER, true).size();
+    // Dots on every text row.
+    ASSERT_TRUE(eventually(
+        [&] { return labels.let(100 * label) && paneRows(session)[0].starts_with("."); }, 20s))
+        << capturePane(session);
+
+    for (auto [width, height] : {std::pair{40, 10}, std::pair{100, 40}, std::pair{80, 25}}) {
+        resizeWindow(session, width, height);
+        ASSERT_TRUE(waitForTerminalSize(programId(), width, height));
+        // Far more than the pipe and the label buffer hold: the run passes labels.
+        ASSERT_TRUE(labels.let(4000 * label));
+        // Dots again on the last text row that the window shows, none on the bottom row.
+        std::size_t lastRow = static_cast<std::size_t>(std::min(height, 24));
+        ASSERT_TRUE(eventually([&] { return paneRows(session)[lastRow - 1].starts_with("."); }))
+            << width << "x" << height << "\n"
+
+            << textOf(pictureOf(session, width, height));
+        Picture shown = pictureOf(session, std::min(width, 80), std::min(height, 25));
+        expectOnlyDots(shown);
+        if (height >= 25) {
+            for (const PaneCell& cell : shown.cells[24]) {
+                EXPECT_EQ(cell.glyph, " ") << textOf(shown);
+            }
+        }
+    }
+    labels.drain();
+    close(labels.fd);
+    expectTheSummaryOf(session, SHARED_USERS);
+    EXPECT_EQ(labels.read, repeatedLabels(SHARED_USER, true, SHARED_USERS));
 }
 
 } // namespace
