@@ -173,8 +173,26 @@ OutputFile openCopied(const std::string& name, int destination) {
     return output;
 }
 
-OutputFile openDevice(const std::string& name, const std::string& path) {
-    int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+bool isSameFile(const struct stat& one, const struct stat& other) {
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// A socket cannot be opened by name; one that is a standard stream of the run (as
+// /dev/stdout names it under a service manager) is written through that stream instead.
+int openStreamSocket(const struct stat& named) {
+    for (int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat status {};
+        if (fstat(stream, &status) == 0 && isSameFile(status, named)) {
+            return fcntl(stream, F_DUPFD_CLOEXEC, 0);
+        }
+    }
+    errno = ENXIO;
+    return -1;
+}
+
+OutputFile openDevice(const std::string& name, const struct stat& named) {
+    int fd = S_ISSOCK(named.st_mode) ? openStreamSocket(named)
+                                     : open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         failOutput(name, "cannot be opened", errno);
     }
@@ -189,10 +207,6 @@ OutputFile openFile(const std::string& name, const std::string& path, mode_t mod
     OutputFile output{name, path, -1, -1, "", 0, {}};
     createTemporary(output, folderOf(path), mode, true);
     return output;
-}
-
-bool isSameFile(const struct stat& one, const struct stat& other) {
-    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
 void refuseLabelFile(const std::string& name, const struct stat& output,
@@ -343,16 +357,20 @@ OutputFile openOutput(const std::string& name, const std::string& labelFileName)
         }
         return openCopied(name, STDOUT_FILENO);
     }
-    std::string path = followLinks(name);
+    // A device or a pipe is opened through the name as given: the links of /dev/stdout and
+    // /proc/self/fd/N name no file that could be followed by hand. Links are followed only
+    // to a file to be replaced or created.
     struct stat existing {};
-    if (stat(path.c_str(), &existing) != 0) {
-        return openFile(name, path, newFileMode());
-    }
-    if (S_ISDIR(existing.st_mode)) {
+    bool exists = stat(name.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
         throw SheetError{OUTPUT_FAILED, name, "is a folder"};
     }
-    if (!S_ISREG(existing.st_mode)) {
-        return openDevice(name, path);
+    if (exists && !S_ISREG(existing.st_mode)) {
+        return openDevice(name, existing);
+    }
+    std::string path = followLinks(name);
+    if (!exists) {
+        return openFile(name, path, newFileMode());
     }
     refuseLabelFile(name, existing, labelFileName);
     refuseReadOnly(name, path);

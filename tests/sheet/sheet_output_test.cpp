@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -302,6 +303,59 @@ INSTANTIATE_TEST_SUITE_P(
                    "@/out/" + LONGEST_NAME, 0, "", "PDF 644", LONGEST_NAME},
         OutputCase{"AWriteThatMovesNothing", Setup::writeMovesNothing, "/dev/null", 2,
                    "/dev/null: cannot be written: the output takes no bytes", "-", ""}),
+    CaseName());
+
+// Names of a pipe or a socket: the standard streams by their names in /dev and /proc, and
+// a named pipe. Each gets the whole document copied at the end.
+enum class Stream { outputPipe, outputSocket, errorPipe, namedPipe };
+
+struct StreamCase {
+    std::string name;
+    Stream stream;
+    std::string output; // the -o value; "@" is the test's folder
+};
+
+class StreamNames : public testing::TestWithParam<StreamCase> {};
+
+TEST_P(StreamNames, GetTheWholeDocument) {
+    const StreamCase& row = GetParam();
+    Scene scene;
+    std::string fifo = scene.dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int ends[2];
+    ASSERT_EQ(row.stream == Stream::outputSocket ? socketpair(AF_UNIX, SOCK_STREAM, 0, ends)
+                                                 : pipe(ends),
+              0);
+    bool toOutput = row.stream == Stream::outputPipe || row.stream == Stream::outputSocket;
+    SheetStart start;
+    start.arguments = {scene.labels, "-o", replaced(row.output, "@", scene.dir.path)};
+    start.outputFd = toOutput ? ends[1] : -1;
+    start.errorsPath = row.stream == Stream::errorPipe ? fifo : scene.dir / "errors";
+    pid_t program = startSheet(start);
+    close(ends[1]);
+    if (!toOutput) {
+        close(ends[0]);
+        // Waits for the program to open its end.
+        ends[0] = open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(ends[0], 0);
+    }
+    PipeReader reader(ends[0]);
+    std::string document = reader.finish();
+    ProgramEnd end = waitForEnd(program, std::chrono::seconds(60));
+
+    EXPECT_EQ(end.exitCode, 0) << document << readFileBytes(scene.dir / "errors");
+    EXPECT_TRUE(document.starts_with("%PDF-")) << document;
+    EXPECT_TRUE(document.ends_with("%%EOF\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, StreamNames,
+    testing::Values(StreamCase{"DevStdout", Stream::outputPipe, "/dev/stdout"},
+                    StreamCase{"DevFdOne", Stream::outputPipe, "/dev/fd/1"},
+                    StreamCase{"ProcSelfFdOne", Stream::outputPipe, "/proc/self/fd/1"},
+                    StreamCase{"DevStdoutASocket", Stream::outputSocket, "/dev/stdout"},
+                    StreamCase{"DevStderr", Stream::errorPipe, "/dev/stderr"},
+                    StreamCase{"ANamedPipe", Stream::namedPipe, "@/fifo"}),
     CaseName());
 
 TEST(StandardOutput, AReaderThatWentAwayIsStatusTwo) {
