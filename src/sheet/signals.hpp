@@ -1,7 +1,8 @@
 #pragma once
 // The run's signals. Every signal whose default action ends the process, and every crash,
 // removes the one named temporary (if any) before the process dies by it, so that nothing
-// is left beside the output. Signals the caller ignored stay ignored. SIGPIPE and SIGXFSZ
+// is left beside the output. Signals the caller ignored stay ignored, but for a crash of the
+// program's own (a real fault, abort()), which ends it all the same. SIGPIPE and SIGXFSZ
 // are ignored, so that a reader that went away and a file size limit show as failed writes.
 
 #include <string>
