@@ -85,31 +85,36 @@ int closeFd(int& fd) {
     return error;
 }
 
-void removeTemporary(OutputFile& output) {
-    closeFd(output.fd);
+// The temporary's name and its guard go together.
+void removeName(OutputFile& output) {
     if (!output.tempPath.empty()) {
+        SignalsHeld held;
         unlink(output.tempPath.c_str());
-        output.tempPath.clear();
         releaseTemporary();
+        output.tempPath.clear();
     }
 }
 
-// Puts a new name on the file through `makeName` (open or link), the name guarded before
-// the file has it. Gives the name, or empty with errno set.
+void removeTemporary(OutputFile& output) {
+    closeFd(output.fd);
+    removeName(output);
+}
+
+// Puts a new name on the file through `makeName` (open or link) and guards it, both with
+// the signals held: a name that someone else took first is never guarded. Gives the name,
+// or empty with errno set.
 template <typename MakeName> std::string guardedName(const std::string& folder, MakeName makeName) {
     for (int attempt = 0; attempt < NAME_TRIES; ++attempt) {
         std::string path = randomName(folder);
-        if (!guardTemporary(path)) {
-            errno = ENAMETOOLONG;
-            return "";
-        }
+        SignalsHeld held;
         if (makeName(path)) {
-            return path;
+            if (guardTemporary(path)) {
+                return path;
+            }
+            unlink(path.c_str());
+            errno = ENAMETOOLONG;
         }
-        int error = errno;
-        releaseTemporary();
-        errno = error;
-        if (error != EEXIST) {
+        if (errno != EEXIST) {
             return "";
         }
     }
@@ -132,7 +137,7 @@ void createTemporary(OutputFile& output, const std::string& folder, mode_t mode,
     }
     if (fd < 0) {
         std::string path = guardedName(folder, [&fd](const std::string& name) {
-            fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            fd = openNewFile(name);
             return fd >= 0;
         });
         if (path.empty()) {
@@ -141,10 +146,8 @@ void createTemporary(OutputFile& output, const std::string& folder, mode_t mode,
         output.tempPath = path;
     }
     output.fd = fd;
-    if (!linked && !output.tempPath.empty()) {
-        unlink(output.tempPath.c_str());
-        output.tempPath.clear();
-        releaseTemporary();
+    if (!linked) {
+        removeName(output);
     }
     if (fchmod(fd, mode) != 0) {
         int error = errno;
@@ -302,11 +305,12 @@ int linkIn(OutputFile& output) {
             return errno;
         }
     }
+    SignalsHeld held;
     if (rename(output.tempPath.c_str(), output.finalPath.c_str()) != 0) {
         return errno;
     }
-    output.tempPath.clear();
     releaseTemporary();
+    output.tempPath.clear();
     return 0;
 }
 

@@ -113,3 +113,13 @@ bool guardTemporary(const std::string& path) {
 void releaseTemporary() {
     guarded.store(false, std::memory_order_release);
 }
+
+SignalsHeld::SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &previous);
+}
+
+SignalsHeld::~SignalsHeld() {
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}

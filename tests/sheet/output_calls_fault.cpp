@@ -3,11 +3,14 @@
 // no unnamed files (as some network and FUSE file systems). "write-nothing": a write to
 // anything but a regular file moves no bytes and names no reason. "crash-segv" and
 // "crash-abort": the first write to a regular file (the temporary) crashes the program
-// for real, by a fault or by abort(). Faults are joined by commas.
+// for real, by a fault or by abort(). "name-taken": the first name tried for a named
+// temporary is taken by someone else (a file holding "another's") just as a SIGTERM
+// comes. Faults are joined by commas.
 
 #include "sheet/output_calls.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -44,6 +47,22 @@ int openUnnamedFile(const std::string& folder) {
         return -1;
     }
     return open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+}
+
+int openNewFile(const std::string& path) {
+    static bool taken = false;
+    if (faultIs("name-taken") && !taken) {
+        taken = true;
+        int other = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (other >= 0) {
+            write(other, "another's", 9);
+            close(other);
+        }
+        kill(getpid(), SIGTERM);
+        errno = EEXIST;
+        return -1;
+    }
+    return open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
 }
 
 ssize_t writeSome(int fd, const unsigned char* bytes, std::size_t count) {

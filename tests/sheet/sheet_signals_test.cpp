@@ -3,6 +3,7 @@
 // (ignored by the caller, or a failed write for the program) lets it finish whole.
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,29 @@ INSTANTIATE_TEST_SUITE_P(
                     CrashCase{"Abort", "crash-abort", SIGABRT, false},
                     CrashCase{"AbortIgnoredByCaller", "crash-abort", SIGABRT, true}),
     CaseName());
+
+// The name first tried for the temporary is someone else's file, and a signal comes just
+// then: the run dies by it, and the other's file stays.
+TEST(NameTaken, ASignalThenLeavesTheOtherFile) {
+    Folder folder(1);
+    SheetStart start;
+    start.binary = TAGSMITH_SHEET_FAULT_BINARY;
+    start.arguments = {folder.labels, "-o", folder.output};
+    start.environment = {"TAGSMITH_SHEET_FAULT=no-unnamed,name-taken"};
+    start.errorsPath = folder.errors;
+    ProgramEnd end = endOf(startSheet(start));
+
+    ASSERT_TRUE(end.ended);
+    EXPECT_EQ(end.signalNumber, SIGTERM) << readFileBytes(folder.errors);
+    std::vector<std::string> others;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.dir.path)) {
+        if (entry.path().filename().string().starts_with(".tagsmith-sheet.")) {
+            others.push_back(readFileBytes(entry.path().string()));
+        }
+    }
+    EXPECT_EQ(others, std::vector<std::string>{"another's"});
+    EXPECT_EQ(readFileBytes(folder.output), "earlier");
+}
 
 // The system's own limits: a CPU limit sends SIGXCPU, which ends the run as any ending
 // signal does; a file size limit is a failed write.
