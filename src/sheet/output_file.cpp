@@ -156,9 +156,17 @@ void createTemporary(OutputFile& output, const std::string& folder, mode_t mode,
     }
 }
 
-std::string copyFolder() {
+// In $TMPDIR where it is set and can hold it, else in /tmp.
+void createCopyTemporary(OutputFile& output) {
     const char* folder = std::getenv("TMPDIR");
-    return folder != nullptr && *folder != '\0' ? folder : "/tmp";
+    if (folder != nullptr && *folder != '\0') {
+        try {
+            createTemporary(output, folder, 0600, false);
+            return;
+        } catch (const SheetError&) {
+        }
+    }
+    createTemporary(output, "/tmp", 0600, false);
 }
 
 // Standard output, a device or a pipe gets the finished document copied; until then the
@@ -166,7 +174,7 @@ std::string copyFolder() {
 OutputFile openCopied(const std::string& name, int destination) {
     OutputFile output{name, "", destination, -1, "", 0, {}};
     try {
-        createTemporary(output, copyFolder(), 0600, false);
+        createCopyTemporary(output);
     } catch (...) {
         if (destination != STDOUT_FILENO) {
             close(destination);

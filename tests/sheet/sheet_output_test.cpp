@@ -374,6 +374,28 @@ TEST(StandardOutput, AReaderThatWentAwayIsStatusTwo) {
     EXPECT_EQ(readFileBytes(errors), "tagsmith-sheet: -: cannot be written: Broken pipe\n");
 }
 
+// A $TMPDIR that cannot hold the temporary: the document waits in /tmp instead.
+struct TmpdirCase {
+    std::string name;
+    std::string tmpdir; // "@" is the test's folder
+};
+
+class UnusableTmpdir : public testing::TestWithParam<TmpdirCase> {};
+
+TEST_P(UnusableTmpdir, StandardOutputGetsTheDocument) {
+    Scene scene;
+    SheetRun run = runCommand({"env", "TMPDIR=" + replaced(GetParam().tmpdir, "@", scene.dir.path),
+                               TAGSMITH_SHEET_BINARY, scene.labels, "-o", "-"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(run.output.starts_with("%PDF-"));
+    EXPECT_TRUE(run.output.ends_with("%%EOF\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(StandardOutput, UnusableTmpdir,
+                         testing::Values(TmpdirCase{"Missing", "@/nonexistent"},
+                                         TmpdirCase{"AFile", "@/labels.txt"}),
+                         CaseName());
+
 // The label file changes while it is set, after it was checked: the run fails, and
 // standard output gets nothing, though the document was half drawn.
 struct ChangeCase {
