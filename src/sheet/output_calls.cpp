@@ -14,3 +14,7 @@ int openNewFile(const std::string& path) {
 ssize_t writeSome(int fd, const unsigned char* bytes, std::size_t count) {
     return write(fd, bytes, count);
 }
+
+int closeFile(int fd) {
+    return close(fd);
+}

@@ -1,7 +1,8 @@
 #pragma once
 // The host calls of the output that the test build replaces (a second implementation
 // of this file) to make faults the host cannot make on request: a file system without
-// unnamed temporaries, a device that takes no bytes, a name taken by someone else.
+// unnamed temporaries, a device that takes no bytes, a name taken by someone else, a
+// close that fails.
 
 #include <cstddef>
 #include <string>
@@ -18,3 +19,6 @@ int openNewFile(const std::string& path);
 
 // One write(2).
 ssize_t writeSome(int fd, const unsigned char* bytes, std::size_t count);
+
+// close(2).
+int closeFile(int fd);

@@ -80,7 +80,7 @@ std::string randomName(const std::string& folder) {
 }
 
 int closeFd(int& fd) {
-    int error = fd >= 0 && close(fd) != 0 ? errno : 0;
+    int error = fd >= 0 && closeFile(fd) != 0 ? errno : 0;
     fd = -1;
     return error;
 }
@@ -331,16 +331,13 @@ int closeDestination(OutputFile& output) {
     return closeFd(output.destination);
 }
 
+// Once the document is written through and in its place, a failed close loses nothing.
 void commitFile(OutputFile& output) {
-    int error = fsync(output.fd) != 0 ? errno : linkIn(output);
-    int closing = closeFd(output.fd);
-    if (error == 0) {
-        error = closing;
-    }
-    if (error != 0) {
+    if (int error = fsync(output.fd) != 0 ? errno : linkIn(output); error != 0) {
         abandonOutput(output);
         failOutput(output.name, "cannot be written", error);
     }
+    closeFd(output.fd);
 }
 
 void commitCopy(OutputFile& output) {

@@ -5,7 +5,8 @@
 // "crash-abort": the first write to a regular file (the temporary) crashes the program
 // for real, by a fault or by abort(). "name-taken": the first name tried for a named
 // temporary is taken by someone else (a file holding "another's") just as a SIGTERM
-// comes. Faults are joined by commas.
+// comes. "close-fails": closing a regular file reports an I/O error (as a network file
+// system may, after the data was written). Faults are joined by commas.
 
 #include "sheet/output_calls.hpp"
 
@@ -76,4 +77,14 @@ ssize_t writeSome(int fd, const unsigned char* bytes, std::size_t count) {
         return 0;
     }
     return write(fd, bytes, count);
+}
+
+int closeFile(int fd) {
+    bool failing = faultIs("close-fails") && isRegularFile(fd);
+    int result = close(fd);
+    if (failing) {
+        errno = EIO;
+        return -1;
+    }
+    return result;
 }

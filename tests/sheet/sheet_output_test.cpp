@@ -51,6 +51,7 @@ enum class Setup {
     noUnnamedFiles,    // earlier; the test build's file system without unnamed files
     noUnnamedLongest,  // the same, nothing there, the longest name
     writeMovesNothing, // the test build's device that takes no bytes
+    closeFails,        // earlier; the test build's close that fails after the data is in
 };
 
 struct OutputCase {
@@ -162,6 +163,11 @@ void prepare(Scene& scene, const OutputCase& row) {
         break;
     case Setup::writeMovesNothing:
         scene.prefix = {"env", "TAGSMITH_SHEET_FAULT=write-nothing"};
+        scene.binary = TAGSMITH_SHEET_FAULT_BINARY;
+        break;
+    case Setup::closeFails:
+        writeWithMode(out + "/out.pdf", "earlier", 0644);
+        scene.prefix = {"env", "TAGSMITH_SHEET_FAULT=close-fails"};
         scene.binary = TAGSMITH_SHEET_FAULT_BINARY;
         break;
     }
@@ -302,7 +308,9 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"NoUnnamedFilesTakesTheLongestName", Setup::noUnnamedLongest,
                    "@/out/" + LONGEST_NAME, 0, "", "PDF 644", LONGEST_NAME},
         OutputCase{"AWriteThatMovesNothing", Setup::writeMovesNothing, "/dev/null", 2,
-                   "/dev/null: cannot be written: the output takes no bytes", "-", ""}),
+                   "/dev/null: cannot be written: the output takes no bytes", "-", ""},
+        OutputCase{"AFailedCloseOnceInPlaceIsNoFailure", Setup::closeFails, "@/out/out.pdf", 0, "",
+                   "PDF 644", "out.pdf"}),
     CaseName());
 
 // Names of a pipe or a socket: the standard streams by their names in /dev and /proc, and
