@@ -21,6 +21,8 @@ constexpr std::size_t WRITE_SIZE = 64 * 1024;
 constexpr int MOST_LINKS = 40;    // as the system follows
 constexpr int NAME_TRIES = 100;   // random names taken already, in a row
 constexpr int NOTHING_MOVED = -1; // a write that took no bytes and named no reason
+// "-" in messages.
+constexpr const char* STANDARD_OUTPUT = "standard output";
 // Short, so that any name the folder takes leaves room for it.
 constexpr const char* TEMP_STEM = "/.tagsmith-sheet.";
 
@@ -358,13 +360,13 @@ void commitCopy(OutputFile& output) {
 OutputFile openOutput(const std::string& name, const std::string& labelFileName) {
     if (name == "-") {
         if (isatty(STDOUT_FILENO)) {
-            throw SheetError{BAD_INPUT, "-o -", "standard output is a terminal; redirect it"};
+            throw SheetError{BAD_INPUT, STANDARD_OUTPUT, "is a terminal; redirect it"};
         }
         // A closed standard output would otherwise get the temporary's own number.
         if (fcntl(STDOUT_FILENO, F_GETFL) < 0) {
-            failOutput("standard output", "cannot be written", errno);
+            failOutput(STANDARD_OUTPUT, "cannot be written", errno);
         }
-        return openCopied(name, STDOUT_FILENO);
+        return openCopied(STANDARD_OUTPUT, STDOUT_FILENO);
     }
     // A device or a pipe is opened through the name as given: the links of /dev/stdout and
     // /proc/self/fd/N name no file that could be followed by hand. Links are followed only

@@ -379,7 +379,8 @@ TEST(StandardOutput, AReaderThatWentAwayIsStatusTwo) {
     ProgramEnd end = waitForEnd(startSheet(start), std::chrono::seconds(60));
     close(pipeEnds[1]);
     EXPECT_EQ(end.exitCode, 2);
-    EXPECT_EQ(readFileBytes(errors), "tagsmith-sheet: -: cannot be written: Broken pipe\n");
+    EXPECT_EQ(readFileBytes(errors),
+              "tagsmith-sheet: standard output: cannot be written: Broken pipe\n");
 }
 
 // A $TMPDIR that cannot hold the temporary: the document waits in /tmp instead.
@@ -403,6 +404,23 @@ INSTANTIATE_TEST_SUITE_P(StandardOutput, UnusableTmpdir,
                          testing::Values(TmpdirCase{"Missing", "@/nonexistent"},
                                          TmpdirCase{"AFile", "@/labels.txt"}),
                          CaseName());
+
+TEST(StandardOutput, ATerminalIsRefused) {
+    Scene scene;
+    openTerminal(scene);
+    int terminal = open(scene.ttyPath.c_str(), O_WRONLY | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    std::string errors = scene.dir / "errors";
+    SheetStart start;
+    start.arguments = {scene.labels, "-o", "-"};
+    start.outputFd = terminal;
+    start.errorsPath = errors;
+    ProgramEnd end = waitForEnd(startSheet(start), std::chrono::seconds(60));
+    close(terminal);
+    EXPECT_EQ(end.exitCode, 1);
+    EXPECT_EQ(readFileBytes(errors),
+              "tagsmith-sheet: standard output: is a terminal; redirect it\n");
+}
 
 // The label file changes while it is set, after it was checked: the run fails, and
 // standard output gets nothing, though the document was half drawn.
