@@ -52,6 +52,11 @@ target_compile_definitions(tagsmith_sheet_core PUBLIC
     TAGSMITH_VERSION="${PROJECT_VERSION}")
 # libqpdf's headers ask to be told that no old-style pointer holders are used.
 target_compile_definitions(tagsmith_sheet_core PRIVATE POINTERHOLDER_TRANSITION=4)
+# clang cannot read libqpdf's headers as C++20 (a vector of a class not yet complete), so
+# under clang the one file that includes them is read as C++17, which it keeps to.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set_source_files_properties(src/sheet/viewer_preferences.cpp PROPERTIES COMPILE_OPTIONS -std=c++17)
+endif()
 
 # The output's host calls are linked by each program, so that the test build can link
 # calls that fail on request in their place.
