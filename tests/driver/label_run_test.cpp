@@ -201,6 +201,34 @@ TEST(LabelRun, StopAfterSomeLabelsKeepsThemComplete) {
     EXPECT_EQ(readFileBytes(dir / "USERS.DAT"), users);
 }
 
+// What a run holds stands in its own state: a run that another run's failure left with
+// both files open shares nothing with a second run, and closing the first run's list
+// completes the first run's label file alone.
+TEST(LabelRun, EachRunHoldsItsFilesInItsOwnState) {
+    TempDir dir;
+    RunState failed{};
+    RunState whole{};
+    writeFileBytes(dir / "USERS.DAT", usersDat({LEE, ANN, NO_USER}));
+    std::optional<RunError> error = runErrorOf([&] {
+        runLabels(failed, dir.path, dir / "failed.txt", false,
+                  [] { raiseRunError(DEVICE_IO_ERROR, ErrorPlace::consoleColour); });
+    });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(runLabels(whole, dir.path, dir / "whole.txt", false, [] {}), 2);
+
+    EXPECT_FALSE(isFileOpen(whole.stop.openFiles, OpenFileKind::userFile));
+    EXPECT_FALSE(isFileOpen(whole.stop.openFiles, OpenFileKind::labelFile));
+    EXPECT_TRUE(failed.userFile.open);
+    EXPECT_TRUE(failed.labelFile.open);
+    EXPECT_EQ(failed.labelFile.waiting, expectedLabel(LEE, false).size());
+    closeEveryOpenFile(failed.stop.openFiles);
+    EXPECT_FALSE(failed.userFile.open);
+    EXPECT_FALSE(failed.labelFile.open);
+    EXPECT_EQ(readFileBytes(dir / "failed.txt"), expectedLabel(LEE, false));
+    EXPECT_EQ(readFileBytes(dir / "whole.txt"),
+              expectedLabel(LEE, false) + expectedLabel(ANN, false));
+}
+
 struct UncreatableCase {
     const char* name;
     std::string labelFileName; // "@" stands for the test's folder
