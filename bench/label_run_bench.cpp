@@ -68,10 +68,11 @@ int main(int argc, char** argv) {
 
     long notifications = 0;
     std::int32_t labels = 0;
+    RunState run{};
     std::size_t allocationsBefore = allocations;
     auto start = std::chrono::steady_clock::now();
     try {
-        labels = runLabels(folder, labelsPath, false, [&notifications] { ++notifications; });
+        labels = runLabels(run, folder, labelsPath, false, [&notifications] { ++notifications; });
     } catch (const RunError& error) {
         std::fprintf(stderr, "run failed: %d %s\n", error.code,
                      std::string(runErrorMessage(error.code)).c_str());

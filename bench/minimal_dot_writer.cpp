@@ -17,8 +17,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     bool dotsWritten = true;
+    RunState run{};
     try {
-        runLabels(argv[1], argv[2], true, [&dotsWritten] {
+        runLabels(run, argv[1], argv[2], true, [&dotsWritten] {
             dotsWritten = write(STDOUT_FILENO, ".", 1) == 1 && dotsWritten;
         });
     } catch (const RunError& error) {

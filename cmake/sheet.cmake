@@ -40,7 +40,6 @@ add_library(tagsmith_sheet_core STATIC
     src/sheet/render.cpp
     src/sheet/test_page.cpp
     src/sheet/document_title.cpp
-    src/sheet/viewer_preferences.cpp
     src/sheet/output_file.cpp
     src/sheet/signals.cpp
     src/sheet/progress.cpp
@@ -50,8 +49,13 @@ target_link_libraries(tagsmith_sheet_core PUBLIC PkgConfig::SHEET_LIBS)
 target_compile_definitions(tagsmith_sheet_core PUBLIC
     TAGSMITH_TEMPLATES_DIR="${TAGSMITH_TEMPLATES_DIR}"
     TAGSMITH_VERSION="${PROJECT_VERSION}")
+
+# The last step of a PDF, apart: only the programs need libqpdf's headers, which clang (the
+# fuzz build) does not take in C++20.
+add_library(tagsmith_sheet_pdf OBJECT src/sheet/viewer_preferences.cpp)
+target_link_libraries(tagsmith_sheet_pdf PUBLIC tagsmith_sheet_core)
 # libqpdf's headers ask to be told that no old-style pointer holders are used.
-target_compile_definitions(tagsmith_sheet_core PRIVATE POINTERHOLDER_TRANSITION=4)
+target_compile_definitions(tagsmith_sheet_pdf PRIVATE POINTERHOLDER_TRANSITION=4)
 
 # The output's host calls are linked by each program, so that the test build can link
 # calls that fail on request in their place.
@@ -59,7 +63,7 @@ add_library(tagsmith_sheet_host OBJECT src/sheet/output_calls.cpp)
 target_include_directories(tagsmith_sheet_host PUBLIC src)
 
 add_executable(tagsmith-sheet src/sheet/main.cpp)
-target_link_libraries(tagsmith-sheet PRIVATE tagsmith_sheet_core tagsmith_sheet_host)
+target_link_libraries(tagsmith-sheet PRIVATE tagsmith_sheet_core tagsmith_sheet_pdf tagsmith_sheet_host)
 set_target_properties(tagsmith-sheet PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 install(TARGETS tagsmith-sheet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

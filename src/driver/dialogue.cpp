@@ -36,7 +36,8 @@ void showSummary(Console& console, std::int32_t labelsWritten) {
 
 } // namespace
 
-void runDialogue(Console& console) {
+void runDialogue(RunState& run) {
+    Console& console = run.console;
     setForeground(console, LIGHT_MAGENTA);
     clearScreen(console);
     printLine(console, "- TAGSMITH - by Vornaby");
@@ -56,9 +57,10 @@ void runDialogue(Console& console) {
     printLine(console, "");
     setForeground(console, BRIGHT_WHITE);
 
-    std::int32_t labelsWritten = runLabels(userDirectory, labelFileName, wantZipPlus4, [&console] {
-        printText(console, ".");
-        actOnNotedSignalsKeepingScreen(console);
-    });
+    std::int32_t labelsWritten =
+        runLabels(run, userDirectory, labelFileName, wantZipPlus4, [&console] {
+            printText(console, ".");
+            actOnNotedSignalsKeepingScreen(console);
+        });
     showSummary(console, labelsWritten);
 }

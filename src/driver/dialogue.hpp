@@ -1,6 +1,6 @@
 #pragma once
 // The whole dialogue: banner, three questions, the label run with its dots, the summary.
 
-#include "console/console.hpp"
+#include "driver/run_state.hpp"
 
-void runDialogue(Console& console);
+void runDialogue(RunState& run);

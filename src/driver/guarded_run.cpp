@@ -6,20 +6,22 @@
 #include "failure/stop.hpp"
 #include "platform/signals.hpp"
 
-int runGuarded(Console& console, const std::function<void(Console&)>& body) {
+int runGuarded(RunState& run, const std::function<void(RunState&)>& body) {
+    Console& console = run.console;
+    StopState& stop = run.stop;
     try {
-        body(console);
+        body(run);
         actOnNotedSignals(); // one that came after the last wait still ends the run by it
     } catch (const RunError& error) {
-        stopWithRunError(console, error);
+        stopWithRunError(console, stop, error);
     } catch (const BreakKeyPressed&) {
-        stopOnBreak(console);
+        stopOnBreak(console, stop);
     } catch (const TerminationSignal& signal) {
-        endBySignal(console, signal.signalNumber);
+        endBySignal(console, stop, signal.signalNumber);
     } catch (const std::bad_alloc&) {
-        stopWithRunError(console, RunError{OUT_OF_MEMORY, ErrorPlace::outOfMemory});
+        stopWithRunError(console, stop, RunError{OUT_OF_MEMORY, ErrorPlace::outOfMemory});
     } catch (...) {
-        stopWithRunError(console, RunError{INTERNAL_ERROR, ErrorPlace::unexpectedFailure});
+        stopWithRunError(console, stop, RunError{INTERNAL_ERROR, ErrorPlace::unexpectedFailure});
     }
     endConsole(console);
     return 0;

@@ -3,10 +3,10 @@
 
 #include <functional>
 
-#include "console/console.hpp"
+#include "driver/run_state.hpp"
 
-// Runs `body` on the console and ends the run: a RunError goes to the report, the break
+// Runs `body` on the run's state and ends the run: a RunError goes to the report, the break
 // key to the break stop, SIGTERM or SIGHUP to the end by that signal; memory exhausted and
 // anything nobody expected are reported too ("Out of memory", "Internal error"), with the
 // terminal restored. Returns the exit code of a normal end.
-int runGuarded(Console& console, const std::function<void(Console&)>& body);
+int runGuarded(RunState& run, const std::function<void(RunState&)>& body);

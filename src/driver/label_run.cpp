@@ -1,8 +1,6 @@
 #include "driver/label_run.hpp"
 
-#include "labels/label_file.hpp"
 #include "platform/signals.hpp"
-#include "userfile/user_file.hpp"
 #include "userfile/user_record.hpp"
 
 namespace {
@@ -15,11 +13,15 @@ bool holdsUser(const UserRecord& record) {
 
 } // namespace
 
-std::int32_t runLabels(std::string_view userDirectory, std::string_view labelFileName,
-                       bool wantZipPlus4, const std::function<void()>& labelWritten) {
+std::int32_t runLabels(RunState& run, std::string_view userDirectory,
+                       std::string_view labelFileName, bool wantZipPlus4,
+                       const std::function<void()>& labelWritten) {
+    UserFile& userFile = run.userFile;
+    LabelFile& labelFile = run.labelFile;
+    OpenFiles& openFiles = run.stop.openFiles;
     // The user file first: a label file that cannot be created fails after it was opened.
-    UserFile& userFile = openUserFile(userDirectory);
-    LabelFile& labelFile = createLabelFile(labelFileName, userFile);
+    openUserFile(userFile, openFiles, userDirectory);
+    createLabelFile(labelFile, openFiles, labelFileName, userFile);
 
     std::int32_t recordNumber = FIRST_USER_RECORD;
     for (;;) {
@@ -27,7 +29,7 @@ std::int32_t runLabels(std::string_view userDirectory, std::string_view labelFil
         if (!holdsUser(record)) {
             break;
         }
-        writeLabel(labelFile, record, wantZipPlus4);
+        writeLabel(labelFile, openFiles, record, wantZipPlus4);
         labelWritten();
         // After the dot, so that a run ended by a signal shows one for every label it
         // handed to the label file.
@@ -35,7 +37,7 @@ std::int32_t runLabels(std::string_view userDirectory, std::string_view labelFil
         ++recordNumber;
     }
 
-    closeUserFile(userFile);
-    closeLabelFile(labelFile);
+    closeUserFile(userFile, openFiles);
+    closeLabelFile(labelFile, openFiles);
     return recordNumber - FIRST_USER_RECORD;
 }

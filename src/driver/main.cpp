@@ -1,7 +1,7 @@
 // The program's entry: --help and --version answered, or the process made safe, the
-// console taken over and the dialogue run under the one guarded entry.
+// console taken over and the dialogue run under the one guarded entry, on the run's state
+// that lives here for the whole run.
 
-#include "console/console.hpp"
 #include "driver/command_line.hpp"
 #include "driver/dialogue.hpp"
 #include "driver/guarded_run.hpp"
@@ -12,6 +12,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     startProcess();
-    Console console = startConsole();
-    return runGuarded(console, runDialogue);
+    RunState run{startConsole(), {}, {}, {}};
+    return runGuarded(run, runDialogue);
 }

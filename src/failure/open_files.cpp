@@ -1,42 +1,43 @@
 #include "failure/open_files.hpp"
 
-#include <array>
 #include <utility>
 
 namespace {
 
-// Indexed by OpenFileKind: the user file is closed first, as a normal end does.
-std::array<std::function<void()>, 2> openFiles;
+std::function<void()>& entryOf(OpenFiles& files, OpenFileKind kind) {
+    return kind == OpenFileKind::userFile ? files.userFile : files.labelFile;
+}
 
-std::function<void()>& entryOf(OpenFileKind kind) {
-    return openFiles[static_cast<std::size_t>(kind)];
+// Taken off the list before it is called, so that a close entered again finds nothing.
+void closeListed(std::function<void()>& entry) {
+    if (!entry) {
+        return;
+    }
+    std::function<void()> close = std::move(entry);
+    entry = nullptr;
+    try {
+        close();
+    } catch (...) {
+        // The first report stands; the rest is still closed.
+    }
 }
 
 } // namespace
 
-void addOpenFile(OpenFileKind kind, std::function<void()> close) {
-    entryOf(kind) = std::move(close);
+void addOpenFile(OpenFiles& files, OpenFileKind kind, std::function<void()> close) {
+    entryOf(files, kind) = std::move(close);
 }
 
-void removeOpenFile(OpenFileKind kind) {
-    entryOf(kind) = nullptr;
+void removeOpenFile(OpenFiles& files, OpenFileKind kind) {
+    entryOf(files, kind) = nullptr;
 }
 
-bool isFileOpen(OpenFileKind kind) {
-    return static_cast<bool>(entryOf(kind));
+bool isFileOpen(const OpenFiles& files, OpenFileKind kind) {
+    return static_cast<bool>(kind == OpenFileKind::userFile ? files.userFile : files.labelFile);
 }
 
-void closeEveryOpenFile() {
-    for (std::function<void()>& entry : openFiles) {
-        if (!entry) {
-            continue;
-        }
-        std::function<void()> close = std::move(entry);
-        entry = nullptr;
-        try {
-            close();
-        } catch (...) {
-            // The first report stands; the rest is still closed.
-        }
-    }
+void closeEveryOpenFile(OpenFiles& files) {
+    // The user file first, as a normal end does.
+    closeListed(files.userFile);
+    closeListed(files.labelFile);
 }

@@ -9,7 +9,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "failure/open_files.hpp"
 #include "platform/delays.hpp"
 #include "platform/signals.hpp"
 
@@ -18,9 +17,6 @@ namespace {
 constexpr std::string_view MODULE_NAME = "TAGSMITH";
 constexpr std::string_view KEY_WAIT_TEXT = "Hit any key to return to system";
 constexpr std::string_view BREAK_TEXT = "*Break*";
-
-// Set by the first stop; a failure or signal inside the stop must not start another one.
-bool stopBegun = false;
 
 std::string location(ErrorPlace place) {
     char text[10];
@@ -44,8 +40,8 @@ void waitForKey(Console& console) {
 
 // std::exit rather than _exit: the run ends exactly as a normal end does (returning from
 // main), and the terminal has already been restored by endConsole, not by a handler.
-[[noreturn]] void endRun(Console& console) {
-    closeEveryOpenFile();
+[[noreturn]] void endRun(Console& console, StopState& stop) {
+    closeEveryOpenFile(stop.openFiles);
     endConsole(console);
     std::exit(0);
 }
@@ -62,25 +58,27 @@ void showInternalError(Console& console) {
 }
 
 // Every stop: its text, the closing of the files, the key wait at the console, the end.
-// Only the first stop of a run shows anything; nothing raised inside it is reported again,
-// and whatever is thrown inside it, the files are closed and the run ends.
-[[noreturn]] void stopAfter(Console& console, const std::function<void()>& showText) {
-    if (stopBegun) {
-        endRun(console);
+// Only the first stop of a run shows anything (a failure or signal inside the stop must not
+// start another one); nothing raised inside it is reported again, and whatever is thrown
+// inside it, the files are closed and the run ends.
+[[noreturn]] void stopAfter(Console& console, StopState& stop,
+                            const std::function<void()>& showText) {
+    if (stop.begun) {
+        endRun(console, stop);
     }
-    stopBegun = true;
+    stop.begun = true;
     bool shown = false;
     try {
         actOnNotedSignals(); // a run that is to end by a signal shows no report
         showText();
         shown = true;
-        closeEveryOpenFile();
+        closeEveryOpenFile(stop.openFiles);
         actOnNotedSignals(); // one that came while a close waited ends the run by itself
         if (operatorAtConsole(console)) {
             waitForKey(console);
         }
     } catch (const TerminationSignal& signal) {
-        endBySignal(console, signal.signalNumber);
+        endBySignal(console, stop, signal.signalNumber);
     } catch (const RunError&) {
         // A keyboard that fails ends the wait; the first report stands.
     } catch (...) {
@@ -88,7 +86,7 @@ void showInternalError(Console& console) {
             showInternalError(console);
         }
     }
-    endRun(console);
+    endRun(console, stop);
 }
 
 } // namespace
@@ -103,24 +101,24 @@ std::string runErrorReport(const RunError& error) {
     return report;
 }
 
-void stopWithRunError(Console& console, const RunError& error) {
-    stopAfter(console, [&] {
+void stopWithRunError(Console& console, StopState& stop, const RunError& error) {
+    stopAfter(console, stop, [&] {
         lineEnd(console);
         writeText(console, runErrorReport(error));
         lineEnd(console);
     });
 }
 
-void stopOnBreak(Console& console) {
-    stopAfter(console, [&] {
+void stopOnBreak(Console& console, StopState& stop) {
+    stopAfter(console, stop, [&] {
         discardTypedAhead(console.keyboard);
         writeText(console, BREAK_TEXT);
     });
 }
 
-void endBySignal(Console& console, int signalNumber) {
-    stopBegun = true;
-    closeEveryOpenFile();
+void endBySignal(Console& console, StopState& stop, int signalNumber) {
+    stop.begun = true;
+    closeEveryOpenFile(stop.openFiles);
     endConsole(console);
     std::signal(signalNumber, SIG_DFL);
     sigset_t only;

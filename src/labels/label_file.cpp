@@ -15,10 +15,6 @@
 
 namespace {
 
-// The run's one label file lives here, so that the list of open files can still close it
-// after a failure has left every step that held a reference to it.
-LabelFile theFile;
-
 constexpr std::size_t ZIP_WITHOUT_PLUS4 = 5;
 
 using Bytes = std::span<const unsigned char>;
@@ -114,10 +110,10 @@ int codeOfFailedCreate(int error, const HostName& host) {
 }
 
 // Takes the file off the list and releases its descriptor; the errno of the close.
-int releaseFile(LabelFile& file) {
+int releaseFile(LabelFile& file, OpenFiles& openFiles) {
     file.open = false;
     file.waiting = 0;
-    removeOpenFile(OpenFileKind::labelFile);
+    removeOpenFile(openFiles, OpenFileKind::labelFile);
     return hostClose(file.fd);
 }
 
@@ -128,14 +124,14 @@ bool isDiskFull(int error) {
 // Hands every waiting byte to the file. After a failure only the bytes that did not reach
 // the file stay waiting, so that a later close never writes a byte twice. A full medium
 // closes the file at once, holding what fitted.
-void writeWaiting(LabelFile& file, ErrorPlace place) {
+void writeWaiting(LabelFile& file, OpenFiles& openFiles, ErrorPlace place) {
     TransferResult result = hostWrite(file.fd, file.buffer.data(), file.waiting);
     if (result.error == 0) {
         file.waiting = 0;
         return;
     }
     if (isDiskFull(result.error)) {
-        releaseFile(file);
+        releaseFile(file, openFiles);
         raiseRunError(DISK_FULL, place);
     }
     std::memmove(file.buffer.data(), file.buffer.data() + result.count,
@@ -145,10 +141,10 @@ void writeWaiting(LabelFile& file, ErrorPlace place) {
 }
 
 // A block of 512 bytes goes out only when the byte after it arrives.
-void append(LabelFile& file, Bytes bytes) {
+void append(LabelFile& file, OpenFiles& openFiles, Bytes bytes) {
     while (!bytes.empty()) {
         if (file.waiting == LABEL_BUFFER_SIZE) {
-            writeWaiting(file, ErrorPlace::labelFileWrite);
+            writeWaiting(file, openFiles, ErrorPlace::labelFileWrite);
         }
         std::size_t room = LABEL_BUFFER_SIZE - file.waiting;
         std::size_t taken = std::min(room, bytes.size());
@@ -211,34 +207,36 @@ int openEmptied(const HostName& host, const UserFile& userFile) {
 
 } // namespace
 
-LabelFile& createLabelFile(std::string_view labelFileName, const UserFile& userFile) {
-    theFile.open = false;
-    theFile.fd = -1;
-    theFile.name = labelFileName;
-    theFile.waiting = 0;
+void createLabelFile(LabelFile& file, OpenFiles& openFiles, std::string_view labelFileName,
+                     const UserFile& userFile) {
+    file.open = false;
+    file.fd = -1;
+    file.name = labelFileName;
+    file.waiting = 0;
 
     HostName host = hostNameOfLabelFile(labelFileName, userFile);
-    theFile.fd = openEmptied(host, userFile);
-    theFile.open = true;
-    addOpenFile(OpenFileKind::labelFile, [] { closeLabelFile(theFile); });
-    return theFile;
+    file.fd = openEmptied(host, userFile);
+    file.open = true;
+    addOpenFile(openFiles, OpenFileKind::labelFile,
+                [&file, &openFiles] { closeLabelFile(file, openFiles); });
 }
 
-void writeLabel(LabelFile& file, const UserRecord& record, bool wantZipPlus4) {
-    append(file, LINE_END);
-    append(file, countedCharacters(line1Text(record)));
-    append(file, LINE_END);
-    append(file, countedCharacters(line2Text(record)));
-    append(file, LINE_END);
-    append(file, countedCharacters(line3Text(record)));
-    append(file, ZIP_GAP);
-    append(file, postalCode(record, wantZipPlus4));
-    append(file, LINE_END);
-    append(file, LINE_END);
-    append(file, LINE_END);
+void writeLabel(LabelFile& file, OpenFiles& openFiles, const UserRecord& record,
+                bool wantZipPlus4) {
+    append(file, openFiles, LINE_END);
+    append(file, openFiles, countedCharacters(line1Text(record)));
+    append(file, openFiles, LINE_END);
+    append(file, openFiles, countedCharacters(line2Text(record)));
+    append(file, openFiles, LINE_END);
+    append(file, openFiles, countedCharacters(line3Text(record)));
+    append(file, openFiles, ZIP_GAP);
+    append(file, openFiles, postalCode(record, wantZipPlus4));
+    append(file, openFiles, LINE_END);
+    append(file, openFiles, LINE_END);
+    append(file, openFiles, LINE_END);
 }
 
-void closeLabelFile(LabelFile& file) {
+void closeLabelFile(LabelFile& file, OpenFiles& openFiles) {
     if (!file.open) {
         return;
     }
@@ -247,7 +245,7 @@ void closeLabelFile(LabelFile& file) {
         TransferResult result = hostWrite(file.fd, file.buffer.data(), file.waiting);
         writeError = result.error;
     }
-    int closeError = releaseFile(file);
+    int closeError = releaseFile(file, openFiles);
     if (int error = writeError != 0 ? writeError : closeError) {
         raiseRunError(codeOfErrno(error, Moment::transfer), ErrorPlace::labelFileClose);
     }

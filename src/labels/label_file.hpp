@@ -6,11 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "failure/open_files.hpp"
 #include "userfile/user_file.hpp"
 
 constexpr std::size_t LABEL_BUFFER_SIZE = 512;
 
-// The one open label file of a run.
+// The one label file of a run, open or not; the run keeps it for its whole length.
 struct LabelFile {
     bool open;
     int fd;
@@ -19,13 +20,16 @@ struct LabelFile {
     std::size_t waiting;
 };
 
-// Creates (or replaces) the label file and puts it on the list of open files. The open
+// Creates (or replaces) the label file into `file` and puts it on `openFiles`. The open
 // user file is given so that a name that reaches it is refused before anything is
 // truncated. Raises a RunError on failure.
-LabelFile& createLabelFile(std::string_view labelFileName, const UserFile& userFile);
+void createLabelFile(LabelFile& file, OpenFiles& openFiles, std::string_view labelFileName,
+                     const UserFile& userFile);
 
-// Appends the six lines of the label of `record`.
-void writeLabel(LabelFile& file, const UserRecord& record, bool wantZipPlus4);
+// Appends the six lines of the label of `record`. A full medium closes the file at once,
+// which takes it off `openFiles`.
+void writeLabel(LabelFile& file, OpenFiles& openFiles, const UserRecord& record, bool wantZipPlus4);
 
-// Writes out what waits in the buffer and closes the file.
-void closeLabelFile(LabelFile& file);
+// Writes out what waits in the buffer, closes the file and takes it off `openFiles`; does
+// nothing when it is not open.
+void closeLabelFile(LabelFile& file, OpenFiles& openFiles);

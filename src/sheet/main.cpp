@@ -269,7 +269,7 @@ void writeDocument(const Options& options, const SheetGeometry& geometry, Drawin
     OutputFile output = openOutput(outputName, options.labelFile);
     try {
         {
-            Document document(DocumentSink{writeToOutput, &output, &output.error, outputName,
+            Document document(DocumentSink{writeToOutput, &output, &output.error, output.name,
                                            "cannot be written"},
                               geometry, documentChoiceOf(options, format));
             draw(document);

@@ -1,7 +1,8 @@
 #pragma once
-// The two host calls of the output that the test build replaces (a second implementation
+// The host calls of the output that the test build replaces (a second implementation
 // of this file) to make faults the host cannot make on request: a file system without
-// unnamed temporaries, and a device that takes no bytes.
+// unnamed temporaries, a device that takes no bytes, a name taken by someone else, a
+// close that fails.
 
 #include <cstddef>
 #include <string>
@@ -12,5 +13,12 @@
 // system has none (EOPNOTSUPP, EISDIR) or the folder refuses it.
 int openUnnamedFile(const std::string& folder);
 
+// A new file of that name, open for reading and writing, mode 600; -1 and errno (EEXIST
+// when the name is taken).
+int openNewFile(const std::string& path);
+
 // One write(2).
 ssize_t writeSome(int fd, const unsigned char* bytes, std::size_t count);
+
+// close(2).
+int closeFile(int fd);

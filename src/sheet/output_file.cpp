@@ -21,6 +21,8 @@ constexpr std::size_t WRITE_SIZE = 64 * 1024;
 constexpr int MOST_LINKS = 40;    // as the system follows
 constexpr int NAME_TRIES = 100;   // random names taken already, in a row
 constexpr int NOTHING_MOVED = -1; // a write that took no bytes and named no reason
+// "-" in messages.
+constexpr const char* STANDARD_OUTPUT = "standard output";
 // Short, so that any name the folder takes leaves room for it.
 constexpr const char* TEMP_STEM = "/.tagsmith-sheet.";
 
@@ -80,36 +82,41 @@ std::string randomName(const std::string& folder) {
 }
 
 int closeFd(int& fd) {
-    int error = fd >= 0 && close(fd) != 0 ? errno : 0;
+    int error = fd >= 0 && closeFile(fd) != 0 ? errno : 0;
     fd = -1;
     return error;
 }
 
-void removeTemporary(OutputFile& output) {
-    closeFd(output.fd);
+// The temporary's name and its guard go together.
+void removeName(OutputFile& output) {
     if (!output.tempPath.empty()) {
+        SignalsHeld held;
         unlink(output.tempPath.c_str());
-        output.tempPath.clear();
         releaseTemporary();
+        output.tempPath.clear();
     }
 }
 
-// Puts a new name on the file through `makeName` (open or link), the name guarded before
-// the file has it. Gives the name, or empty with errno set.
+void removeTemporary(OutputFile& output) {
+    closeFd(output.fd);
+    removeName(output);
+}
+
+// Puts a new name on the file through `makeName` (open or link) and guards it, both with
+// the signals held: a name that someone else took first is never guarded. Gives the name,
+// or empty with errno set.
 template <typename MakeName> std::string guardedName(const std::string& folder, MakeName makeName) {
     for (int attempt = 0; attempt < NAME_TRIES; ++attempt) {
         std::string path = randomName(folder);
-        if (!guardTemporary(path)) {
-            errno = ENAMETOOLONG;
-            return "";
-        }
+        SignalsHeld held;
         if (makeName(path)) {
-            return path;
+            if (guardTemporary(path)) {
+                return path;
+            }
+            unlink(path.c_str());
+            errno = ENAMETOOLONG;
         }
-        int error = errno;
-        releaseTemporary();
-        errno = error;
-        if (error != EEXIST) {
+        if (errno != EEXIST) {
             return "";
         }
     }
@@ -132,7 +139,7 @@ void createTemporary(OutputFile& output, const std::string& folder, mode_t mode,
     }
     if (fd < 0) {
         std::string path = guardedName(folder, [&fd](const std::string& name) {
-            fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            fd = openNewFile(name);
             return fd >= 0;
         });
         if (path.empty()) {
@@ -141,10 +148,8 @@ void createTemporary(OutputFile& output, const std::string& folder, mode_t mode,
         output.tempPath = path;
     }
     output.fd = fd;
-    if (!linked && !output.tempPath.empty()) {
-        unlink(output.tempPath.c_str());
-        output.tempPath.clear();
-        releaseTemporary();
+    if (!linked) {
+        removeName(output);
     }
     if (fchmod(fd, mode) != 0) {
         int error = errno;
@@ -153,9 +158,17 @@ void createTemporary(OutputFile& output, const std::string& folder, mode_t mode,
     }
 }
 
-std::string copyFolder() {
+// In $TMPDIR where it is set and can hold it, else in /tmp.
+void createCopyTemporary(OutputFile& output) {
     const char* folder = std::getenv("TMPDIR");
-    return folder != nullptr && *folder != '\0' ? folder : "/tmp";
+    if (folder != nullptr && *folder != '\0') {
+        try {
+            createTemporary(output, folder, 0600, false);
+            return;
+        } catch (const SheetError&) {
+        }
+    }
+    createTemporary(output, "/tmp", 0600, false);
 }
 
 // Standard output, a device or a pipe gets the finished document copied; until then the
@@ -163,7 +176,7 @@ std::string copyFolder() {
 OutputFile openCopied(const std::string& name, int destination) {
     OutputFile output{name, "", destination, -1, "", 0, {}};
     try {
-        createTemporary(output, copyFolder(), 0600, false);
+        createCopyTemporary(output);
     } catch (...) {
         if (destination != STDOUT_FILENO) {
             close(destination);
@@ -173,8 +186,26 @@ OutputFile openCopied(const std::string& name, int destination) {
     return output;
 }
 
-OutputFile openDevice(const std::string& name, const std::string& path) {
-    int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+bool isSameFile(const struct stat& one, const struct stat& other) {
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// A socket cannot be opened by name; one that is a standard stream of the run (as
+// /dev/stdout names it under a service manager) is written through that stream instead.
+int openStreamSocket(const struct stat& named) {
+    for (int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat status {};
+        if (fstat(stream, &status) == 0 && isSameFile(status, named)) {
+            return fcntl(stream, F_DUPFD_CLOEXEC, 0);
+        }
+    }
+    errno = ENXIO;
+    return -1;
+}
+
+OutputFile openDevice(const std::string& name, const struct stat& named) {
+    int fd = S_ISSOCK(named.st_mode) ? openStreamSocket(named)
+                                     : open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         failOutput(name, "cannot be opened", errno);
     }
@@ -189,10 +220,6 @@ OutputFile openFile(const std::string& name, const std::string& path, mode_t mod
     OutputFile output{name, path, -1, -1, "", 0, {}};
     createTemporary(output, folderOf(path), mode, true);
     return output;
-}
-
-bool isSameFile(const struct stat& one, const struct stat& other) {
-    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
 void refuseLabelFile(const std::string& name, const struct stat& output,
@@ -288,11 +315,12 @@ int linkIn(OutputFile& output) {
             return errno;
         }
     }
+    SignalsHeld held;
     if (rename(output.tempPath.c_str(), output.finalPath.c_str()) != 0) {
         return errno;
     }
-    output.tempPath.clear();
     releaseTemporary();
+    output.tempPath.clear();
     return 0;
 }
 
@@ -305,16 +333,13 @@ int closeDestination(OutputFile& output) {
     return closeFd(output.destination);
 }
 
+// Once the document is written through and in its place, a failed close loses nothing.
 void commitFile(OutputFile& output) {
-    int error = fsync(output.fd) != 0 ? errno : linkIn(output);
-    int closing = closeFd(output.fd);
-    if (error == 0) {
-        error = closing;
-    }
-    if (error != 0) {
+    if (int error = fsync(output.fd) != 0 ? errno : linkIn(output); error != 0) {
         abandonOutput(output);
         failOutput(output.name, "cannot be written", error);
     }
+    closeFd(output.fd);
 }
 
 void commitCopy(OutputFile& output) {
@@ -335,24 +360,28 @@ void commitCopy(OutputFile& output) {
 OutputFile openOutput(const std::string& name, const std::string& labelFileName) {
     if (name == "-") {
         if (isatty(STDOUT_FILENO)) {
-            throw SheetError{BAD_INPUT, "-o -", "standard output is a terminal; redirect it"};
+            throw SheetError{BAD_INPUT, STANDARD_OUTPUT, "is a terminal; redirect it"};
         }
         // A closed standard output would otherwise get the temporary's own number.
         if (fcntl(STDOUT_FILENO, F_GETFL) < 0) {
-            failOutput("standard output", "cannot be written", errno);
+            failOutput(STANDARD_OUTPUT, "cannot be written", errno);
         }
-        return openCopied(name, STDOUT_FILENO);
+        return openCopied(STANDARD_OUTPUT, STDOUT_FILENO);
     }
-    std::string path = followLinks(name);
+    // A device or a pipe is opened through the name as given: the links of /dev/stdout and
+    // /proc/self/fd/N name no file that could be followed by hand. Links are followed only
+    // to a file to be replaced or created.
     struct stat existing {};
-    if (stat(path.c_str(), &existing) != 0) {
-        return openFile(name, path, newFileMode());
-    }
-    if (S_ISDIR(existing.st_mode)) {
+    bool exists = stat(name.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
         throw SheetError{OUTPUT_FAILED, name, "is a folder"};
     }
-    if (!S_ISREG(existing.st_mode)) {
-        return openDevice(name, path);
+    if (exists && !S_ISREG(existing.st_mode)) {
+        return openDevice(name, existing);
+    }
+    std::string path = followLinks(name);
+    if (!exists) {
+        return openFile(name, path, newFileMode());
     }
     refuseLabelFile(name, existing, labelFileName);
     refuseReadOnly(name, path);

@@ -14,7 +14,7 @@
 #include <vector>
 
 struct OutputFile {
-    std::string name;      // as given; "-" for standard output
+    std::string name;      // for messages: as given, or "standard output" for "-"
     std::string finalPath; // the file the temporary becomes (links followed), or empty
     int destination = -1;  // standard output, a device or a pipe: the document is copied
                            // there at the end; -1 for a file

@@ -22,6 +22,9 @@ char guardedPath[PATH_MAX];
 std::atomic<bool> guarded{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
+// Crash signals the caller ignored, as it left them; read by the handler only.
+bool crashIgnoredByCaller[NSIG] = {};
+
 extern "C" void removeTemporaryAndDie(int signalNumber) {
     if (guarded.load(std::memory_order_acquire)) {
         unlink(guardedPath);
@@ -32,6 +35,17 @@ extern "C" void removeTemporaryAndDie(int signalNumber) {
     raise(signalNumber);
 }
 
+// A real fault, and abort(), end the process even where the caller ignored the signal, so
+// the handler is there whatever the caller left. Only the same signal sent by someone else
+// stays ignored as the caller asked.
+extern "C" void removeTemporaryAndCrash(int signalNumber, siginfo_t* info, void*) {
+    bool sentByAnother = info->si_code <= 0 && info->si_pid != getpid();
+    if (crashIgnoredByCaller[signalNumber] && sentByAnother) {
+        return;
+    }
+    removeTemporaryAndDie(signalNumber);
+}
+
 bool callerIgnores(int signalNumber) {
     struct sigaction found {};
     sigaction(signalNumber, nullptr, &found);
@@ -39,14 +53,22 @@ bool callerIgnores(int signalNumber) {
 }
 
 // No other signal interrupts the handler while it removes the temporary.
-void takeSignal(int signalNumber, int flags) {
+void takeSignal(int signalNumber) {
     if (callerIgnores(signalNumber)) {
         return;
     }
     struct sigaction action {};
     action.sa_handler = removeTemporaryAndDie;
     sigfillset(&action.sa_mask);
-    action.sa_flags = flags;
+    sigaction(signalNumber, &action, nullptr);
+}
+
+void takeCrashSignal(int signalNumber) {
+    crashIgnoredByCaller[signalNumber] = callerIgnores(signalNumber);
+    struct sigaction action {};
+    action.sa_sigaction = removeTemporaryAndCrash;
+    sigfillset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigaction(signalNumber, &action, nullptr);
 }
 
@@ -67,14 +89,14 @@ void installSheetSignals() {
         signal(signalNumber, SIG_IGN);
     }
     for (int signalNumber : ENDING_SIGNALS) {
-        takeSignal(signalNumber, 0);
+        takeSignal(signalNumber);
     }
     for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
-        takeSignal(signalNumber, 0);
+        takeSignal(signalNumber);
     }
     setCrashStack();
     for (int signalNumber : CRASH_SIGNALS) {
-        takeSignal(signalNumber, SA_ONSTACK);
+        takeCrashSignal(signalNumber);
     }
 }
 
@@ -90,4 +112,14 @@ bool guardTemporary(const std::string& path) {
 
 void releaseTemporary() {
     guarded.store(false, std::memory_order_release);
+}
+
+SignalsHeld::SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &previous);
+}
+
+SignalsHeld::~SignalsHeld() {
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }

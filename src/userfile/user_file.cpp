@@ -16,10 +16,6 @@ namespace {
 static_assert(USER_RECORD_PART <= USER_RECORD_LENGTH,
               "the part read of a record may not be longer than the record");
 
-// The run's one user file lives here, so that the list of open files can still close it
-// after a failure has left every step that held a reference to it.
-UserFile theFile;
-
 // The moment at which the host refused: only a read can fail at its position.
 enum class Moment { openOrClose, read };
 
@@ -120,11 +116,18 @@ int codeOfFailedOpen(int error, const HostName& host) {
     return codeOfErrno(error, Moment::openOrClose);
 }
 
+// Puts the open file on the list, closed there as closeUserFile would.
+void listOpen(UserFile& file, OpenFiles& openFiles) {
+    file.open = true;
+    addOpenFile(openFiles, OpenFileKind::userFile,
+                [&file, &openFiles] { closeUserFile(file, openFiles); });
+}
+
 } // namespace
 
-UserFile& openUserFile(std::string_view userDirectory) {
-    theFile = UserFile{};
-    theFile.fd = -1;
+void openUserFile(UserFile& file, OpenFiles& openFiles, std::string_view userDirectory) {
+    file = UserFile{};
+    file.fd = -1;
 
     std::string name = std::string(userDirectory) + "\\" + USER_FILE_NAME;
     DeviceName device = deviceNameOf(name);
@@ -132,10 +135,9 @@ UserFile& openUserFile(std::string_view userDirectory) {
         raiseRunError(code, ErrorPlace::userFileDevice);
     }
     if (device == DeviceName::screen) {
-        theFile.open = true;
-        theFile.isScreenDevice = true;
-        addOpenFile(OpenFileKind::userFile, [] { closeUserFile(theFile); });
-        return theFile;
+        file.isScreenDevice = true;
+        listOpen(file, openFiles);
+        return;
     }
 
     HostName host = resolveDosName(name);
@@ -160,12 +162,10 @@ UserFile& openUserFile(std::string_view userDirectory) {
                       ErrorPlace::userFileNotAFile);
     }
 
-    theFile.open = true;
-    theFile.fd = opened.fd;
-    theFile.hostPath = host.path;
-    theFile.identity = identity;
-    addOpenFile(OpenFileKind::userFile, [] { closeUserFile(theFile); });
-    return theFile;
+    file.fd = opened.fd;
+    file.hostPath = host.path;
+    file.identity = identity;
+    listOpen(file, openFiles);
 }
 
 const UserRecord& readUserRecord(UserFile& file, std::int32_t recordNumber) {
@@ -193,12 +193,12 @@ const UserRecord& readUserRecord(UserFile& file, std::int32_t recordNumber) {
     return file.record;
 }
 
-void closeUserFile(UserFile& file) {
+void closeUserFile(UserFile& file, OpenFiles& openFiles) {
     if (!file.open) {
         return;
     }
     file.open = false;
-    removeOpenFile(OpenFileKind::userFile);
+    removeOpenFile(openFiles, OpenFileKind::userFile);
     if (file.isScreenDevice) {
         return;
     }

@@ -32,8 +32,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     startProcess();
-    Console console = startConsole();
-    return runGuarded(console, [argc, argv](Console& running) {
+    RunState run{startConsole(), {}, {}, {}};
+    return runGuarded(run, [argc, argv](RunState& state) {
+        Console& running = state.console;
         clearScreen(running);
         try {
             for (int prompt = 2; prompt < argc; ++prompt) {

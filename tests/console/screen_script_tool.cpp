@@ -112,8 +112,9 @@ int main(int argc, char** argv) {
     std::string script = argv[1];
     std::string dumpPath = argv[2];
     startProcess();
-    Console console = startConsole();
-    return runGuarded(console, [&script, &dumpPath](Console& running) {
+    RunState run{startConsole(), {}, {}, {}};
+    return runGuarded(run, [&script, &dumpPath](RunState& state) {
+        Console& running = state.console;
         if (script == "scroll") {
             scrollScript(running);
         } else {

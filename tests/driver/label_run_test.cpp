@@ -42,22 +42,24 @@ struct CountedRun {
 CountedRun runCounting(const std::string& userDirectory, const std::string& labelFileName,
                        bool wantZipPlus4) {
     int notifications = 0;
+    RunState state{};
     std::int32_t labels =
-        runLabels(userDirectory, labelFileName, wantZipPlus4, [&] { ++notifications; });
+        runLabels(state, userDirectory, labelFileName, wantZipPlus4, [&] { ++notifications; });
     return {labels, notifications};
 }
 
 TEST(LabelRun, WorkedExampleWithAndWithoutPlus4) {
     TempDir dir;
+    RunState state{};
     writeFileBytes(dir / "USERS.DAT", usersDat({LEE, NO_USER}));
-    EXPECT_EQ(runLabels(dir.path, dir / "whole.txt", true, [] {}), 1);
-    EXPECT_EQ(runLabels(dir.path, dir / "cut.txt", false, [] {}), 1);
+    EXPECT_EQ(runLabels(state, dir.path, dir / "whole.txt", true, [] {}), 1);
+    EXPECT_EQ(runLabels(state, dir.path, dir / "cut.txt", false, [] {}), 1);
     EXPECT_EQ(readFileBytes(dir / "whole.txt"),
               "\r\nLee Sample\r\n400 Harbor Road\r\nLakeview OH  44000-1234\r\n\r\n\r\n");
     EXPECT_EQ(readFileBytes(dir / "cut.txt"),
               "\r\nLee Sample\r\n400 Harbor Road\r\nLakeview OH  44000\r\n\r\n\r\n");
-    EXPECT_FALSE(isFileOpen(OpenFileKind::userFile));
-    EXPECT_FALSE(isFileOpen(OpenFileKind::labelFile));
+    EXPECT_FALSE(isFileOpen(state.stop.openFiles, OpenFileKind::userFile));
+    EXPECT_FALSE(isFileOpen(state.stop.openFiles, OpenFileKind::labelFile));
 }
 
 TEST(LabelRun, StopsAtTheFirstRecordWithoutAUser) {
@@ -75,10 +77,11 @@ TEST(LabelRun, StopsAtTheFirstRecordWithoutAUser) {
 // Each notification comes after its label was handed over and before the next record.
 TEST(LabelRun, NotificationFollowsEachLabel) {
     TempDir dir;
+    RunState state{};
     writeFileBytes(dir / "USERS.DAT", usersDat({LEE, ANN, BOB}));
     std::vector<bool> labelFileOpen;
-    std::int32_t labels = runLabels(dir.path, dir / "labels.txt", true, [&] {
-        labelFileOpen.push_back(isFileOpen(OpenFileKind::labelFile));
+    std::int32_t labels = runLabels(state, dir.path, dir / "labels.txt", true, [&] {
+        labelFileOpen.push_back(isFileOpen(state.stop.openFiles, OpenFileKind::labelFile));
     });
     EXPECT_EQ(labels, 3);
     EXPECT_EQ(labelFileOpen, (std::vector<bool>{true, true, true}));
@@ -93,9 +96,10 @@ class FirstTwoRecords : public testing::TestWithParam<FirstRecordsCase> {};
 
 TEST_P(FirstTwoRecords, HaveNoEffect) {
     TempDir dir;
+    RunState state{};
     std::string users = GetParam().firstTwoRecords + userRecordBytes(ANN) + userRecordBytes(BOB);
     writeFileBytes(dir / "USERS.DAT", users);
-    EXPECT_EQ(runLabels(dir.path, dir / "labels.txt", true, [] {}), 2);
+    EXPECT_EQ(runLabels(state, dir.path, dir / "labels.txt", true, [] {}), 2);
     EXPECT_EQ(readFileBytes(dir / "labels.txt"),
               expectedLabel(ANN, true) + expectedLabel(BOB, true));
 }
@@ -137,13 +141,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LabelRun, MissingUserFileIsCreatedEmptyAndGivesNoLabel) {
     TempDir dir;
-    EXPECT_EQ(runLabels(dir.path, dir / "labels.txt", false, [] {}), 0);
+    RunState state{};
+    EXPECT_EQ(runLabels(state, dir.path, dir / "labels.txt", false, [] {}), 0);
     EXPECT_EQ(readFileBytes(dir / "USERS.DAT"), "");
     EXPECT_EQ(readFileBytes(dir / "labels.txt"), "");
 }
 
 TEST(LabelRun, ManyLabelsCrossBlocksIntact) {
     TempDir dir;
+    RunState state{};
     std::string bytes(2 * USER_RECORD_LENGTH, '\0');
     std::string expected;
     for (int user = 0; user < 500; ++user) {
@@ -153,7 +159,7 @@ TEST(LabelRun, ManyLabelsCrossBlocksIntact) {
         expected += expectedLabel(fields, true);
     }
     writeFileBytes(dir / "USERS.DAT", bytes);
-    EXPECT_EQ(runLabels(dir.path, dir / "labels.txt", true, [] {}), 500);
+    EXPECT_EQ(runLabels(state, dir.path, dir / "labels.txt", true, [] {}), 500);
     EXPECT_EQ(readFileBytes(dir / "labels.txt"), expected);
 }
 
@@ -161,36 +167,66 @@ TEST(LabelRun, ManyLabelsCrossBlocksIntact) {
 // created; the label file is left empty.
 TEST(LabelRun, ScreenAsUserFileFailsAtTheFirstRead) {
     TempDir dir;
+    RunState state{};
     writeFileBytes(dir / "labels.txt", "labels of an earlier run\r\n");
     std::optional<RunError> error =
-        runErrorOf([&] { runLabels("SCRN:", dir / "labels.txt", true, [] {}); });
+        runErrorOf([&] { runLabels(state, "SCRN:", dir / "labels.txt", true, [] {}); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, BAD_FILE_MODE) << describe(error);
-    closeEveryOpenFile();
+    closeEveryOpenFile(state.stop.openFiles);
     EXPECT_EQ(readFileBytes(dir / "labels.txt"), "");
 }
 
 // A step after some labels ends the run; the stop's closing completes the label file.
 TEST(LabelRun, StopAfterSomeLabelsKeepsThemComplete) {
     TempDir dir;
+    RunState state{};
     std::string users = usersDat({LEE, ANN, BOB, LEE, ANN, BOB});
     writeFileBytes(dir / "USERS.DAT", users);
     int notifications = 0;
     std::optional<RunError> error = runErrorOf([&] {
-        runLabels(dir.path, dir / "labels.txt", false, [&] {
+        runLabels(state, dir.path, dir / "labels.txt", false, [&] {
             if (++notifications == 4) {
                 raiseRunError(DEVICE_IO_ERROR, ErrorPlace::consoleColour);
             }
         });
     });
     ASSERT_TRUE(error);
-    EXPECT_TRUE(isFileOpen(OpenFileKind::userFile));
-    EXPECT_TRUE(isFileOpen(OpenFileKind::labelFile));
-    closeEveryOpenFile();
+    EXPECT_TRUE(isFileOpen(state.stop.openFiles, OpenFileKind::userFile));
+    EXPECT_TRUE(isFileOpen(state.stop.openFiles, OpenFileKind::labelFile));
+    closeEveryOpenFile(state.stop.openFiles);
     EXPECT_EQ(readFileBytes(dir / "labels.txt"),
               expectedLabel(LEE, false) + expectedLabel(ANN, false) + expectedLabel(BOB, false) +
                   expectedLabel(LEE, false));
     EXPECT_EQ(readFileBytes(dir / "USERS.DAT"), users);
+}
+
+// What a run holds stands in its own state: a run that another run's failure left with
+// both files open shares nothing with a second run, and closing the first run's list
+// completes the first run's label file alone.
+TEST(LabelRun, EachRunHoldsItsFilesInItsOwnState) {
+    TempDir dir;
+    RunState failed{};
+    RunState whole{};
+    writeFileBytes(dir / "USERS.DAT", usersDat({LEE, ANN, NO_USER}));
+    std::optional<RunError> error = runErrorOf([&] {
+        runLabels(failed, dir.path, dir / "failed.txt", false,
+                  [] { raiseRunError(DEVICE_IO_ERROR, ErrorPlace::consoleColour); });
+    });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(runLabels(whole, dir.path, dir / "whole.txt", false, [] {}), 2);
+
+    EXPECT_FALSE(isFileOpen(whole.stop.openFiles, OpenFileKind::userFile));
+    EXPECT_FALSE(isFileOpen(whole.stop.openFiles, OpenFileKind::labelFile));
+    EXPECT_TRUE(failed.userFile.open);
+    EXPECT_TRUE(failed.labelFile.open);
+    EXPECT_EQ(failed.labelFile.waiting, expectedLabel(LEE, false).size());
+    closeEveryOpenFile(failed.stop.openFiles);
+    EXPECT_FALSE(failed.userFile.open);
+    EXPECT_FALSE(failed.labelFile.open);
+    EXPECT_EQ(readFileBytes(dir / "failed.txt"), expectedLabel(LEE, false));
+    EXPECT_EQ(readFileBytes(dir / "whole.txt"),
+              expectedLabel(LEE, false) + expectedLabel(ANN, false));
 }
 
 struct UncreatableCase {
@@ -204,17 +240,18 @@ class UncreatableLabelFile : public testing::TestWithParam<UncreatableCase> {};
 // The user file is opened first (and created where missing); no record is read.
 TEST_P(UncreatableLabelFile, FailsAfterTheUserFileWasOpened) {
     TempDir dir;
+    RunState state{};
     std::string name = expandFolder(GetParam().labelFileName, dir.path);
     int notifications = 0;
     std::optional<RunError> error =
-        runErrorOf([&] { runLabels(dir.path, name, true, [&] { ++notifications; }); });
+        runErrorOf([&] { runLabels(state, dir.path, name, true, [&] { ++notifications; }); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, GetParam().code) << describe(error);
     EXPECT_EQ(notifications, 0);
-    EXPECT_TRUE(isFileOpen(OpenFileKind::userFile));
-    EXPECT_FALSE(isFileOpen(OpenFileKind::labelFile));
-    closeEveryOpenFile();
-    EXPECT_FALSE(isFileOpen(OpenFileKind::userFile));
+    EXPECT_TRUE(isFileOpen(state.stop.openFiles, OpenFileKind::userFile));
+    EXPECT_FALSE(isFileOpen(state.stop.openFiles, OpenFileKind::labelFile));
+    closeEveryOpenFile(state.stop.openFiles);
+    EXPECT_FALSE(isFileOpen(state.stop.openFiles, OpenFileKind::userFile));
     EXPECT_EQ(readFileBytes(dir / "USERS.DAT"), "");
 }
 
@@ -237,6 +274,7 @@ class LabelFileReachesUserFile : public testing::TestWithParam<SameFileCase> {};
 // lost or written.
 TEST_P(LabelFileReachesUserFile, FileAlreadyOpenAndUserFileUntouched) {
     TempDir dir;
+    RunState state{};
     std::string users = usersDat({LEE, ANN, NO_USER});
     writeFileBytes(dir / "USERS.DAT", users);
     ASSERT_EQ(link((dir / "USERS.DAT").c_str(), (dir / "hard.lnk").c_str()), 0);
@@ -244,12 +282,13 @@ TEST_P(LabelFileReachesUserFile, FileAlreadyOpenAndUserFileUntouched) {
     ASSERT_EQ(symlink(dir.path.c_str(), (dir / "folder.lnk").c_str()), 0);
     std::string name = expandFolder(GetParam().labelFileName, dir.path);
 
-    std::optional<RunError> error = runErrorOf([&] { runLabels(dir.path, name, true, [] {}); });
+    std::optional<RunError> error =
+        runErrorOf([&] { runLabels(state, dir.path, name, true, [] {}); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, FILE_ALREADY_OPEN) << describe(error);
     EXPECT_EQ(error->place, ErrorPlace::labelFileAlreadyOpen);
-    EXPECT_FALSE(isFileOpen(OpenFileKind::labelFile));
-    closeEveryOpenFile();
+    EXPECT_FALSE(isFileOpen(state.stop.openFiles, OpenFileKind::labelFile));
+    closeEveryOpenFile(state.stop.openFiles);
     EXPECT_EQ(readFileBytes(dir / "USERS.DAT"), users);
 }
 
@@ -327,6 +366,7 @@ namespace {
 // the stop closed it.
 TEST(LabelRunSignals, ATerminationIsActedOnAfterTheDotNotWhilePrinting) {
     TempDir dir;
+    RunState state{};
     writeFileBytes(dir / "USERS.DAT", usersDat({LEE, ANN, BOB, NO_USER}));
     std::string outcome = runInChild([&] {
         installSignalHandling();
@@ -337,14 +377,14 @@ TEST(LabelRunSignals, ATerminationIsActedOnAfterTheDotNotWhilePrinting) {
         Console console = makeTestConsole(80, 25, false, pipeEnds[1], pipeEnds[0]);
         int dots = 0;
         try {
-            runLabels(dir.path, dir / "labels.txt", true, [&] {
+            runLabels(state, dir.path, dir / "labels.txt", true, [&] {
                 raise(SIGTERM);
                 printText(console, ".");
                 printLine(console, "printing acts on no signal");
                 ++dots;
             });
         } catch (const TerminationSignal& signal) {
-            closeEveryOpenFile(); // as the stop does
+            closeEveryOpenFile(state.stop.openFiles); // as the stop does
             return "ended by " + std::to_string(signal.signalNumber) + " after " +
                    std::to_string(dots) + " dot(s)";
         }

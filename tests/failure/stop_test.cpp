@@ -29,7 +29,7 @@ struct ChildEnd {
 
 // Runs `body` in a child with a test console whose redirected output goes to a file and
 // whose input is empty. The body is expected to end the child through the stop.
-ChildEnd inChild(const std::function<void(Console&)>& body) {
+ChildEnd inChild(const std::function<void(Console&, StopState&)>& body) {
     TempDir folder;
     std::string outputPath = folder / "output";
     std::fflush(nullptr); // the child must not write out the test's own buffered output
@@ -43,7 +43,8 @@ ChildEnd inChild(const std::function<void(Console&)>& body) {
         int input = open("/dev/null", O_RDONLY);
         alarm(30);
         Console console = makeTestConsole(80, 25, false, output, input);
-        body(console);
+        StopState stop{};
+        body(console, stop);
         _exit(99); // the stop returned
     }
     int status = 0;
@@ -62,8 +63,9 @@ const RunError PATH_MISSING{PATH_NOT_FOUND, ErrorPlace::userFileOpen};
 const std::string PATH_MISSING_REPORT = "Path not found in module TAGSMITH at address 1F4E:0124";
 
 // A file on the list whose close leaves a mark in the output.
-void listFileThatMarks(Console& console, OpenFileKind kind, const std::string& mark) {
-    addOpenFile(kind, [&console, mark] { writeToOutput(console, mark); });
+void listFileThatMarks(Console& console, StopState& stop, OpenFileKind kind,
+                       const std::string& mark) {
+    addOpenFile(stop.openFiles, kind, [&console, mark] { writeToOutput(console, mark); });
 }
 
 struct ReportCase {
@@ -79,13 +81,13 @@ TEST(StopWithRunError, ReportStartsOnANewLineAndEndsWithALineEnd) {
         {"line\r\n", "line\r\n\r\n" + PATH_MISSING_REPORT + "\r\n"},
     };
     for (const ReportCase& each : cases) {
-        ChildEnd end = inChild([&](Console& console) {
+        ChildEnd end = inChild([&](Console& console, StopState& stop) {
             if (each.before.ends_with("\r\n")) {
                 printLine(console, each.before.substr(0, each.before.size() - 2));
             } else {
                 writeText(console, each.before);
             }
-            stopWithRunError(console, PATH_MISSING);
+            stopWithRunError(console, stop, PATH_MISSING);
         });
         EXPECT_EQ(end.exitCode, 0) << "after [" << each.before << "]";
         EXPECT_EQ(end.output, each.output);
@@ -93,18 +95,18 @@ TEST(StopWithRunError, ReportStartsOnANewLineAndEndsWithALineEnd) {
 }
 
 TEST(StopWithRunError, UnprintableCodeIsReportedTheSameWay) {
-    ChildEnd end = inChild([](Console& console) {
-        stopWithRunError(console, {200, ErrorPlace::labelFileClose});
+    ChildEnd end = inChild([](Console& console, StopState& stop) {
+        stopWithRunError(console, stop, {200, ErrorPlace::labelFileClose});
     });
     EXPECT_EQ(end.exitCode, 0);
     EXPECT_EQ(end.output, "\r\nUnprintable error in module TAGSMITH at address 1F4E:0260\r\n");
 }
 
 TEST(StopWithRunError, ClosesEveryListedFileAfterTheReport) {
-    ChildEnd end = inChild([](Console& console) {
-        listFileThatMarks(console, OpenFileKind::labelFile, "[label file closed]");
-        listFileThatMarks(console, OpenFileKind::userFile, "[user file closed]");
-        stopWithRunError(console, PATH_MISSING);
+    ChildEnd end = inChild([](Console& console, StopState& stop) {
+        listFileThatMarks(console, stop, OpenFileKind::labelFile, "[label file closed]");
+        listFileThatMarks(console, stop, OpenFileKind::userFile, "[user file closed]");
+        stopWithRunError(console, stop, PATH_MISSING);
     });
     EXPECT_EQ(end.exitCode, 0);
     EXPECT_EQ(end.output,
@@ -112,28 +114,29 @@ TEST(StopWithRunError, ClosesEveryListedFileAfterTheReport) {
 }
 
 TEST(StopWithRunError, FailureWhileClosingIsNotReportedAndTheRestIsClosed) {
-    ChildEnd end = inChild([](Console& console) {
-        addOpenFile(OpenFileKind::userFile,
+    ChildEnd end = inChild([](Console& console, StopState& stop) {
+        addOpenFile(stop.openFiles, OpenFileKind::userFile,
                     [] { raiseRunError(DEVICE_IO_ERROR, ErrorPlace::userFileClose); });
-        listFileThatMarks(console, OpenFileKind::labelFile, "[label file closed]");
-        stopWithRunError(console, PATH_MISSING);
+        listFileThatMarks(console, stop, OpenFileKind::labelFile, "[label file closed]");
+        stopWithRunError(console, stop, PATH_MISSING);
     });
     EXPECT_EQ(end.exitCode, 0);
     EXPECT_EQ(end.output, "\r\n" + PATH_MISSING_REPORT + "\r\n[label file closed]");
 }
 
 TEST(StopWithRunError, AStopEnteredAgainFromInsideTheStopShowsNothingMore) {
-    const std::function<void(Console&)> secondEntries[] = {
-        [](Console& console) {
-            stopWithRunError(console, {DISK_FULL, ErrorPlace::labelFileClose});
+    const std::function<void(Console&, StopState&)> secondEntries[] = {
+        [](Console& console, StopState& stop) {
+            stopWithRunError(console, stop, {DISK_FULL, ErrorPlace::labelFileClose});
         },
-        [](Console& console) { stopOnBreak(console); },
+        [](Console& console, StopState& stop) { stopOnBreak(console, stop); },
     };
     for (const auto& secondEntry : secondEntries) {
-        ChildEnd end = inChild([&](Console& console) {
-            addOpenFile(OpenFileKind::userFile, [&] { secondEntry(console); });
-            listFileThatMarks(console, OpenFileKind::labelFile, "[label file closed]");
-            stopWithRunError(console, PATH_MISSING);
+        ChildEnd end = inChild([&](Console& console, StopState& stop) {
+            addOpenFile(stop.openFiles, OpenFileKind::userFile,
+                        [&] { secondEntry(console, stop); });
+            listFileThatMarks(console, stop, OpenFileKind::labelFile, "[label file closed]");
+            stopWithRunError(console, stop, PATH_MISSING);
         });
         EXPECT_EQ(end.exitCode, 0);
         EXPECT_EQ(end.output, "\r\n" + PATH_MISSING_REPORT + "\r\n[label file closed]");
@@ -141,19 +144,20 @@ TEST(StopWithRunError, AStopEnteredAgainFromInsideTheStopShowsNothingMore) {
 }
 
 TEST(StopOnBreak, BreakFollowsTheTypedTextWithNoLineEnd) {
-    ChildEnd end = inChild([](Console& console) {
+    ChildEnd end = inChild([](Console& console, StopState& stop) {
         writeText(console, "Name : abc");
-        listFileThatMarks(console, OpenFileKind::labelFile, "[label file closed]");
-        stopOnBreak(console);
+        listFileThatMarks(console, stop, OpenFileKind::labelFile, "[label file closed]");
+        stopOnBreak(console, stop);
     });
     EXPECT_EQ(end.exitCode, 0);
     EXPECT_EQ(end.output, "Name : abc*Break*[label file closed]");
 }
 
 TEST(StopOnBreak, AReportAfterTheBreakIsNotShown) {
-    ChildEnd end = inChild([](Console& console) {
-        addOpenFile(OpenFileKind::userFile, [&] { stopWithRunError(console, PATH_MISSING); });
-        stopOnBreak(console);
+    ChildEnd end = inChild([](Console& console, StopState& stop) {
+        addOpenFile(stop.openFiles, OpenFileKind::userFile,
+                    [&] { stopWithRunError(console, stop, PATH_MISSING); });
+        stopOnBreak(console, stop);
     });
     EXPECT_EQ(end.exitCode, 0);
     EXPECT_EQ(end.output, "*Break*");
@@ -161,15 +165,15 @@ TEST(StopOnBreak, AReportAfterTheBreakIsNotShown) {
 
 TEST(EndBySignal, ClosesTheFilesThenEndsByThatSignalEvenWhenBlocked) {
     for (int signalNumber : {SIGTERM, SIGHUP}) {
-        ChildEnd end = inChild([signalNumber](Console& console) {
+        ChildEnd end = inChild([signalNumber](Console& console, StopState& stop) {
             sigset_t blocked;
             sigemptyset(&blocked);
             sigaddset(&blocked, signalNumber);
             sigprocmask(SIG_BLOCK, &blocked, nullptr);
             signal(signalNumber, SIG_IGN);
-            listFileThatMarks(console, OpenFileKind::userFile, "[user file closed]");
-            listFileThatMarks(console, OpenFileKind::labelFile, "[label file closed]");
-            endBySignal(console, signalNumber);
+            listFileThatMarks(console, stop, OpenFileKind::userFile, "[user file closed]");
+            listFileThatMarks(console, stop, OpenFileKind::labelFile, "[label file closed]");
+            endBySignal(console, stop, signalNumber);
         });
         EXPECT_EQ(end.signalNumber, signalNumber);
         EXPECT_EQ(end.output, "[user file closed][label file closed]");

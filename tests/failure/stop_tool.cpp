@@ -106,7 +106,8 @@ long valueOf(const std::vector<std::string>& action, std::size_t index, std::str
     return std::atol(action[index].c_str() + name.size());
 }
 
-void runLabelAction(Console& console, const ToolWords& words) {
+void runLabelAction(RunState& run, const ToolWords& words) {
+    Console& console = run.console;
     const std::vector<std::string>& action = words.action;
     long failAfter = valueOf(action, 3, "fail-after=");
     long termAfter = valueOf(action, 3, "term-after=");
@@ -122,7 +123,7 @@ void runLabelAction(Console& console, const ToolWords& words) {
     printLine(console, "");
     setForeground(console, 15);
     long labels = 0;
-    std::int32_t written = runLabels(action.at(1), action.at(2), false, [&] {
+    std::int32_t written = runLabels(run, action.at(1), action.at(2), false, [&] {
         printText(console, ".");
         ++labels;
         if (labels == failAfter) {
@@ -138,7 +139,8 @@ void runLabelAction(Console& console, const ToolWords& words) {
     printLine(console, "labels");
 }
 
-void runAction(Console& console, const ToolWords& words) {
+void runAction(RunState& run, const ToolWords& words) {
+    Console& console = run.console;
     const std::vector<std::string>& action = words.action;
     if (action.empty()) {
         return;
@@ -151,7 +153,7 @@ void runAction(Console& console, const ToolWords& words) {
                       static_cast<ErrorPlace>(std::stoul(action.at(2), nullptr, 16)));
     }
     if (action[0] == "labels") {
-        runLabelAction(console, words);
+        runLabelAction(run, words);
     }
     if (action[0] == "answer") {
         std::string answer = promptedLineEntry(console, "Name : ");
@@ -171,6 +173,6 @@ int main(int argc, char** argv) {
         std::atexit(writeOpenDescriptors);
     }
     startProcess();
-    Console console = startConsole();
-    return runGuarded(console, [&words](Console& running) { runAction(running, words); });
+    RunState run{startConsole(), {}, {}, {}};
+    return runGuarded(run, [&words](RunState& running) { runAction(running, words); });
 }

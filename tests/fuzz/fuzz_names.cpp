@@ -235,16 +235,20 @@ bool isDirectory(const std::string& path) {
 // the outcome that the name calls for. `host` is the name's resolved path where it has one.
 void tryLabelFile(std::string_view name, int expectedCode, const HostName* host) {
     int code = 0;
+    UserFile userFile{};
+    LabelFile labelFile{};
+    OpenFiles openFiles;
     try {
-        UserFile& userFile = openUserFile(sandbox.path);
-        LabelFile& labelFile = createLabelFile(name, userFile);
-        closeUserFile(userFile);
-        closeLabelFile(labelFile);
+        openUserFile(userFile, openFiles, sandbox.path);
+        createLabelFile(labelFile, openFiles, name, userFile);
+        closeUserFile(userFile, openFiles);
+        closeLabelFile(labelFile, openFiles);
     } catch (const RunError& error) {
         code = error.code;
-        closeEveryOpenFile();
+        closeEveryOpenFile(openFiles);
     }
-    if (isFileOpen(OpenFileKind::userFile) || isFileOpen(OpenFileKind::labelFile)) {
+    if (isFileOpen(openFiles, OpenFileKind::userFile) ||
+        isFileOpen(openFiles, OpenFileKind::labelFile)) {
         failFuzzCheck("a file is still on the list of open files");
     }
     if (readWholeFile(sandbox.userFile) != sandbox.userFileBytes) {

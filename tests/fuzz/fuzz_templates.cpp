@@ -3,10 +3,9 @@
 // folder, which then holds no template), or
 // gives templates that every later step takes: each found again by its own name, the
 // listing, the closest names, and the geometry of each multi-label sheet with one label
-// per place of its grids. The seeds are a few of the installed glabels-data files.
-//
-// Counts beyond what a sheet can have (a side over 1,000 labels, over 10,000 in all) are
-// left out of the later steps: those steps take only sheets within that bound.
+// per place of its grids. No usable sheet has counts beyond what a sheet can have (a side
+// over 1,000 labels, over 10,000 in all): the reader refuses those. The seeds are a few of
+// the installed glabels-data files.
 
 #include <cstddef>
 #include <cstdint>
@@ -60,10 +59,8 @@ void checkSheet(const TemplateDatabase& database, const SheetTemplate& sheet) {
 void checkDatabase(const TemplateDatabase& database) {
     for (const SheetTemplate& sheet : database.templates) {
         if (!isWithinBounds(sheet)) {
-            return;
+            failFuzzCheck("template " + templateName(sheet) + " has more labels than a sheet can");
         }
-    }
-    for (const SheetTemplate& sheet : database.templates) {
         checkSheet(database, sheet);
     }
     std::vector<const SheetTemplate*> sheets = matchingSheets(database, "");

@@ -86,10 +86,11 @@ void checkRun(const std::string& file, bool wantZipPlus4) {
     ExpectedRun expected = expectedRun(file, wantZipPlus4);
     std::int32_t dots = 0;
     std::int32_t count = 0;
+    RunState run{};
     try {
-        count = runLabels(place().folder, place().labelFile, wantZipPlus4, [&] { ++dots; });
+        count = runLabels(run, place().folder, place().labelFile, wantZipPlus4, [&] { ++dots; });
     } catch (const RunError& error) {
-        closeEveryOpenFile();
+        closeEveryOpenFile(run.stop.openFiles);
         failFuzzCheck("a plain user file ended the run with code " + std::to_string(error.code));
     }
     if (count != expected.count || dots != expected.count) {

@@ -49,17 +49,19 @@ TEST_P(LabelBlocks, WholeBlocksOnlyOnceTheNextByteArrives) {
     const BlockCase& block = GetParam();
     TempDir dir;
     std::string path = dir / "labels.txt";
-    LabelFile& file = createLabelFile(path, noUserFile());
+    LabelFile file{};
+    OpenFiles openFiles;
+    createLabelFile(file, openFiles, path, noUserFile());
     UserRecord record = recordOf(block.user);
     std::size_t appended = 0;
     for (int label = 1; label <= 40; ++label) {
-        writeLabel(file, record, block.wantZipPlus4);
+        writeLabel(file, openFiles, record, block.wantZipPlus4);
         appended += block.labelSize;
         long long written = 512 * static_cast<long long>((appended - 1) / 512);
         ASSERT_EQ(sizeOnDisk(path), written) << "after label " << label;
         ASSERT_EQ(file.waiting, appended - static_cast<std::size_t>(written));
     }
-    closeLabelFile(file);
+    closeLabelFile(file, openFiles);
     EXPECT_EQ(readFileBytes(path), expectedLabels(block.user, 40, block.wantZipPlus4));
 }
 
@@ -68,15 +70,17 @@ INSTANTIATE_TEST_SUITE_P(Labels, LabelBlocks, testing::ValuesIn(blockCases()), C
 TEST(LabelBlocks, NothingDuringNineFiftyFiveByteLabelsThenOneBlock) {
     TempDir dir;
     std::string path = dir / "labels.txt";
-    LabelFile& file = createLabelFile(path, noUserFile());
+    LabelFile file{};
+    OpenFiles openFiles;
+    createLabelFile(file, openFiles, path, noUserFile());
     UserRecord record = recordOf(exampleUser());
     for (int label = 1; label <= 9; ++label) {
-        writeLabel(file, record, false);
+        writeLabel(file, openFiles, record, false);
         EXPECT_EQ(sizeOnDisk(path), 0) << "after label " << label;
     }
-    writeLabel(file, record, false);
+    writeLabel(file, openFiles, record, false);
     EXPECT_EQ(sizeOnDisk(path), 512);
-    closeLabelFile(file);
+    closeLabelFile(file, openFiles);
     EXPECT_EQ(sizeOnDisk(path), 550);
 }
 
@@ -92,9 +96,11 @@ TEST(LabelReplacement, ExistingFileIsEmptiedAtTheCreate) {
     TempDir dir;
     std::string path = dir / "labels.txt";
     writeFileBytes(path, std::string(700, 'Z'));
-    LabelFile& file = createLabelFile(path, noUserFile());
+    LabelFile file{};
+    OpenFiles openFiles;
+    createLabelFile(file, openFiles, path, noUserFile());
     EXPECT_EQ(sizeOnDisk(path), 0);
-    closeLabelFile(file);
+    closeLabelFile(file, openFiles);
 }
 
 TEST(LabelReplacement, RunWithoutLabelsLeavesAnEmptyFile) {
@@ -123,28 +129,32 @@ TEST(LabelReplacement, DevNullTakesLabelsLikeAFile) {
 
 TEST(LabelFileList, OnTheListOfOpenFilesFromCreateToClose) {
     TempDir dir;
-    LabelFile& file = createLabelFile(dir / "labels.txt", noUserFile());
+    LabelFile file{};
+    OpenFiles openFiles;
+    createLabelFile(file, openFiles, dir / "labels.txt", noUserFile());
     EXPECT_TRUE(file.open);
-    EXPECT_TRUE(isFileOpen(OpenFileKind::labelFile));
-    closeLabelFile(file);
+    EXPECT_TRUE(isFileOpen(openFiles, OpenFileKind::labelFile));
+    closeLabelFile(file, openFiles);
     EXPECT_FALSE(file.open);
-    EXPECT_FALSE(isFileOpen(OpenFileKind::labelFile));
-    EXPECT_NO_THROW(closeLabelFile(file)); // a second close does nothing
+    EXPECT_FALSE(isFileOpen(openFiles, OpenFileKind::labelFile));
+    EXPECT_NO_THROW(closeLabelFile(file, openFiles)); // a second close does nothing
 }
 
 // The stop closes the file as the run would have: what waited in the buffer is written.
 TEST(LabelFileList, StopsClosingWritesWhatWaits) {
     TempDir dir;
     std::string path = dir / "labels.txt";
-    LabelFile& file = createLabelFile(path, noUserFile());
+    LabelFile file{};
+    OpenFiles openFiles;
+    createLabelFile(file, openFiles, path, noUserFile());
     for (int label = 0; label < 12; ++label) {
-        writeLabel(file, recordOf(exampleUser()), false);
+        writeLabel(file, openFiles, recordOf(exampleUser()), false);
     }
-    closeEveryOpenFile();
+    closeEveryOpenFile(openFiles);
     EXPECT_FALSE(file.open);
-    EXPECT_FALSE(isFileOpen(OpenFileKind::labelFile));
+    EXPECT_FALSE(isFileOpen(openFiles, OpenFileKind::labelFile));
     EXPECT_EQ(readFileBytes(path), expectedLabels(exampleUser(), 12, false));
-    EXPECT_NO_THROW(closeLabelFile(file));
+    EXPECT_NO_THROW(closeLabelFile(file, openFiles));
     EXPECT_EQ(readFileBytes(path), expectedLabels(exampleUser(), 12, false));
 }
 

@@ -76,12 +76,15 @@ TEST_P(RefusedLabelFile, StopsTheRunAndCreatesNothing) {
     std::filesystem::create_symlink("loop", dir / "loop");
     std::string name = expandFolder(refused.labelFileName, dir.path);
 
-    std::optional<RunError> error = runErrorOf([&] { createLabelFile(name, noUserFile()); });
+    LabelFile file{};
+    OpenFiles openFiles;
+    std::optional<RunError> error =
+        runErrorOf([&] { createLabelFile(file, openFiles, name, noUserFile()); });
 
     ASSERT_TRUE(error) << name;
     EXPECT_EQ(error->code, refused.code) << describe(error);
     EXPECT_EQ(error->place, refused.place) << describe(error);
-    EXPECT_FALSE(isFileOpen(OpenFileKind::labelFile));
+    EXPECT_FALSE(isFileOpen(openFiles, OpenFileKind::labelFile));
     EXPECT_EQ(entriesOf(dir.path), (std::vector<std::string>{"folder", "loop", "plain.txt"}));
     EXPECT_EQ(readFileBytes(dir / "plain.txt"), "kept");
 }
@@ -106,9 +109,11 @@ TEST(LabelFileName, NewFileTakesTheNameAsTyped) {
 TEST(LabelFileName, NameIsKeptAsTyped) {
     TempDir dir;
     std::string typed = dir.path + "\\Out.txt";
-    LabelFile& file = createLabelFile(typed, noUserFile());
+    LabelFile file{};
+    OpenFiles openFiles;
+    createLabelFile(file, openFiles, typed, noUserFile());
     EXPECT_EQ(file.name, typed);
-    closeLabelFile(file);
+    closeLabelFile(file, openFiles);
 }
 
 TEST(LabelFileName, DirectoryPartsFoundIgnoringCase) {

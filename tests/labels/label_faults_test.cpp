@@ -35,15 +35,17 @@ constexpr bool CUT_ZIP = false;
 // still open as the stop would. Tells in one line what the run raised, whether the label
 // file was still on the list of open files right after it, and the size of the file.
 std::string runThenStop(const std::string& name, int labels) {
+    LabelFile file{};
+    OpenFiles openFiles;
     std::optional<RunError> error = runErrorOf([&] {
-        LabelFile& file = createLabelFile(name, noUserFile());
+        createLabelFile(file, openFiles, name, noUserFile());
         for (int label = 0; label < labels; ++label) {
-            writeLabel(file, recordOf(exampleUser()), CUT_ZIP);
+            writeLabel(file, openFiles, recordOf(exampleUser()), CUT_ZIP);
         }
-        closeLabelFile(file);
+        closeLabelFile(file, openFiles);
     });
-    bool listed = isFileOpen(OpenFileKind::labelFile);
-    closeEveryOpenFile();
+    bool listed = isFileOpen(openFiles, OpenFileKind::labelFile);
+    closeEveryOpenFile(openFiles);
     std::string outcome = describe(error) + (listed ? " listed" : " unlisted");
     struct stat status {};
     if (stat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {

@@ -34,11 +34,13 @@ inline const UserFile& noUserFile() {
 // Creates the label file, writes one label per record, closes it.
 inline void writeLabelRun(const std::string& name, const std::vector<UserRecord>& records,
                           bool wantZipPlus4) {
-    LabelFile& file = createLabelFile(name, noUserFile());
+    LabelFile file{};
+    OpenFiles openFiles;
+    createLabelFile(file, openFiles, name, noUserFile());
     for (const UserRecord& record : records) {
-        writeLabel(file, record, wantZipPlus4);
+        writeLabel(file, openFiles, record, wantZipPlus4);
     }
-    closeLabelFile(file);
+    closeLabelFile(file, openFiles);
 }
 
 // The bytes a run of `count` labels of `fields` gives.

@@ -16,6 +16,10 @@
 
 namespace {
 
+constexpr char SENTINEL = '\x01';
+// Only an upper bound: the sentinel ends every wait that succeeds.
+constexpr int LONGEST_WAIT_MS = 5000;
+
 struct TerminalPair {
     int master = posix_openpt(O_RDWR | O_NOCTTY);
     int slave = -1;
@@ -32,20 +36,22 @@ struct TerminalPair {
     TerminalPair(const TerminalPair&) = delete;
     TerminalPair& operator=(const TerminalPair&) = delete;
 
-    // Writes `bytes` on the program's side; what the terminal side receives of them.
+    // Writes `bytes` on the program's side, then a byte that output processing leaves as it
+    // is; what the terminal side receives before that byte, read until it comes.
     std::string received(const std::string& bytes) const {
-        EXPECT_EQ(write(slave, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        std::string sent = bytes + SENTINEL;
+        EXPECT_EQ(write(slave, sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
         std::string got;
         char buffer[256];
         pollfd ready{master, POLLIN, 0};
-        while (poll(&ready, 1, got.size() < bytes.size() ? 5000 : 100) > 0) {
+        while (got.find(SENTINEL) == std::string::npos && poll(&ready, 1, LONGEST_WAIT_MS) > 0) {
             ssize_t count = read(master, buffer, sizeof buffer);
             if (count <= 0) {
                 break;
             }
             got.append(buffer, static_cast<std::size_t>(count));
         }
-        return got;
+        return got.substr(0, got.find(SENTINEL));
     }
 };
 

@@ -1,23 +1,38 @@
 // A second implementation of the output's host calls for the test build: the same calls,
 // except for the fault that TAGSMITH_SHEET_FAULT names. "no-unnamed": the file system has
 // no unnamed files (as some network and FUSE file systems). "write-nothing": a write to
-// anything but a regular file moves no bytes and names no reason.
+// anything but a regular file moves no bytes and names no reason. "crash-segv" and
+// "crash-abort": the first write to a regular file (the temporary) crashes the program
+// for real, by a fault or by abort(). "name-taken": the first name tried for a named
+// temporary is taken by someone else (a file holding "another's") just as a SIGTERM
+// comes. "close-fails": closing a regular file reports an I/O error (as a network file
+// system may, after the data was written). Faults are joined by commas.
 
 #include "sheet/output_calls.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-bool faultIs(const char* name) {
+bool faultIs(const std::string& name) {
     const char* setting = std::getenv("TAGSMITH_SHEET_FAULT");
-    return setting != nullptr && std::strcmp(setting, name) == 0;
+    return setting != nullptr &&
+           ("," + std::string(setting) + ",").find("," + name + ",") != std::string::npos;
+}
+
+// A write to a page that may not be written: a fault the kernel sends, not a kill.
+[[noreturn]] void crashByFault() {
+    void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *static_cast<volatile char*>(page) = 1;
+    std::abort();
 }
 
 bool isRegularFile(int fd) {
@@ -35,9 +50,41 @@ int openUnnamedFile(const std::string& folder) {
     return open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
 }
 
+int openNewFile(const std::string& path) {
+    static bool taken = false;
+    if (faultIs("name-taken") && !taken) {
+        taken = true;
+        int other = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (other >= 0) {
+            write(other, "another's", 9);
+            close(other);
+        }
+        kill(getpid(), SIGTERM);
+        errno = EEXIST;
+        return -1;
+    }
+    return open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+}
+
 ssize_t writeSome(int fd, const unsigned char* bytes, std::size_t count) {
+    if (faultIs("crash-segv") && isRegularFile(fd)) {
+        crashByFault();
+    }
+    if (faultIs("crash-abort") && isRegularFile(fd)) {
+        std::abort();
+    }
     if (faultIs("write-nothing") && !isRegularFile(fd)) {
         return 0;
     }
     return write(fd, bytes, count);
+}
+
+int closeFile(int fd) {
+    bool failing = faultIs("close-fails") && isRegularFile(fd);
+    int result = close(fd);
+    if (failing) {
+        errno = EIO;
+        return -1;
+    }
+    return result;
 }

@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +51,7 @@ enum class Setup {
     noUnnamedFiles,    // earlier; the test build's file system without unnamed files
     noUnnamedLongest,  // the same, nothing there, the longest name
     writeMovesNothing, // the test build's device that takes no bytes
+    closeFails,        // earlier; the test build's close that fails after the data is in
 };
 
 struct OutputCase {
@@ -161,6 +163,11 @@ void prepare(Scene& scene, const OutputCase& row) {
         break;
     case Setup::writeMovesNothing:
         scene.prefix = {"env", "TAGSMITH_SHEET_FAULT=write-nothing"};
+        scene.binary = TAGSMITH_SHEET_FAULT_BINARY;
+        break;
+    case Setup::closeFails:
+        writeWithMode(out + "/out.pdf", "earlier", 0644);
+        scene.prefix = {"env", "TAGSMITH_SHEET_FAULT=close-fails"};
         scene.binary = TAGSMITH_SHEET_FAULT_BINARY;
         break;
     }
@@ -301,7 +308,62 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"NoUnnamedFilesTakesTheLongestName", Setup::noUnnamedLongest,
                    "@/out/" + LONGEST_NAME, 0, "", "PDF 644", LONGEST_NAME},
         OutputCase{"AWriteThatMovesNothing", Setup::writeMovesNothing, "/dev/null", 2,
-                   "/dev/null: cannot be written: the output takes no bytes", "-", ""}),
+                   "/dev/null: cannot be written: the output takes no bytes", "-", ""},
+        OutputCase{"AFailedCloseOnceInPlaceIsNoFailure", Setup::closeFails, "@/out/out.pdf", 0, "",
+                   "PDF 644", "out.pdf"}),
+    CaseName());
+
+// Names of a pipe or a socket: the standard streams by their names in /dev and /proc, and
+// a named pipe. Each gets the whole document copied at the end.
+enum class Stream { outputPipe, outputSocket, errorPipe, namedPipe };
+
+struct StreamCase {
+    std::string name;
+    Stream stream;
+    std::string output; // the -o value; "@" is the test's folder
+};
+
+class StreamNames : public testing::TestWithParam<StreamCase> {};
+
+TEST_P(StreamNames, GetTheWholeDocument) {
+    const StreamCase& row = GetParam();
+    Scene scene;
+    std::string fifo = scene.dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int ends[2];
+    ASSERT_EQ(row.stream == Stream::outputSocket ? socketpair(AF_UNIX, SOCK_STREAM, 0, ends)
+                                                 : pipe(ends),
+              0);
+    bool toOutput = row.stream == Stream::outputPipe || row.stream == Stream::outputSocket;
+    SheetStart start;
+    start.arguments = {scene.labels, "-o", replaced(row.output, "@", scene.dir.path)};
+    start.outputFd = toOutput ? ends[1] : -1;
+    start.errorsPath = row.stream == Stream::errorPipe ? fifo : scene.dir / "errors";
+    pid_t program = startSheet(start);
+    close(ends[1]);
+    if (!toOutput) {
+        close(ends[0]);
+        // Waits for the program to open its end.
+        ends[0] = open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(ends[0], 0);
+    }
+    PipeReader reader(ends[0]);
+    std::string document = reader.finish();
+    ProgramEnd end = waitForEnd(program, std::chrono::seconds(60));
+
+    EXPECT_EQ(end.exitCode, 0) << document << readFileBytes(scene.dir / "errors");
+    EXPECT_TRUE(document.starts_with("%PDF-")) << document;
+    EXPECT_TRUE(document.ends_with("%%EOF\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, StreamNames,
+    testing::Values(StreamCase{"DevStdout", Stream::outputPipe, "/dev/stdout"},
+                    StreamCase{"DevFdOne", Stream::outputPipe, "/dev/fd/1"},
+                    StreamCase{"ProcSelfFdOne", Stream::outputPipe, "/proc/self/fd/1"},
+                    StreamCase{"DevStdoutASocket", Stream::outputSocket, "/dev/stdout"},
+                    StreamCase{"DevStderr", Stream::errorPipe, "/dev/stderr"},
+                    StreamCase{"ANamedPipe", Stream::namedPipe, "@/fifo"}),
     CaseName());
 
 TEST(StandardOutput, AReaderThatWentAwayIsStatusTwo) {
@@ -317,7 +379,47 @@ TEST(StandardOutput, AReaderThatWentAwayIsStatusTwo) {
     ProgramEnd end = waitForEnd(startSheet(start), std::chrono::seconds(60));
     close(pipeEnds[1]);
     EXPECT_EQ(end.exitCode, 2);
-    EXPECT_EQ(readFileBytes(errors), "tagsmith-sheet: -: cannot be written: Broken pipe\n");
+    EXPECT_EQ(readFileBytes(errors),
+              "tagsmith-sheet: standard output: cannot be written: Broken pipe\n");
+}
+
+// A $TMPDIR that cannot hold the temporary: the document waits in /tmp instead.
+struct TmpdirCase {
+    std::string name;
+    std::string tmpdir; // "@" is the test's folder
+};
+
+class UnusableTmpdir : public testing::TestWithParam<TmpdirCase> {};
+
+TEST_P(UnusableTmpdir, StandardOutputGetsTheDocument) {
+    Scene scene;
+    SheetRun run = runCommand({"env", "TMPDIR=" + replaced(GetParam().tmpdir, "@", scene.dir.path),
+                               TAGSMITH_SHEET_BINARY, scene.labels, "-o", "-"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(run.output.starts_with("%PDF-"));
+    EXPECT_TRUE(run.output.ends_with("%%EOF\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(StandardOutput, UnusableTmpdir,
+                         testing::Values(TmpdirCase{"Missing", "@/nonexistent"},
+                                         TmpdirCase{"AFile", "@/labels.txt"}),
+                         CaseName());
+
+TEST(StandardOutput, ATerminalIsRefused) {
+    Scene scene;
+    openTerminal(scene);
+    int terminal = open(scene.ttyPath.c_str(), O_WRONLY | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    std::string errors = scene.dir / "errors";
+    SheetStart start;
+    start.arguments = {scene.labels, "-o", "-"};
+    start.outputFd = terminal;
+    start.errorsPath = errors;
+    ProgramEnd end = waitForEnd(startSheet(start), std::chrono::seconds(60));
+    close(terminal);
+    EXPECT_EQ(end.exitCode, 1);
+    EXPECT_EQ(readFileBytes(errors),
+              "tagsmith-sheet: standard output: is a terminal; redirect it\n");
 }
 
 // The label file changes while it is set, after it was checked: the run fails, and

@@ -3,6 +3,7 @@
 // (ignored by the caller, or a failed write for the program) lets it finish whole.
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,66 @@ TEST_P(SignalWhileDrawing, LeavesNoTemporaryAndTheEarlierFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileDrawing, testing::ValuesIn(endingCases()), CaseName());
+
+// The program crashes for real (the test build's fault) while its named temporary exists,
+// the signal ignored by the caller or not: the crash ends the run all the same, and the
+// temporary goes with it.
+struct CrashCase {
+    std::string name;
+    std::string fault;
+    int number;
+    bool ignoredByCaller;
+};
+
+class RealCrash : public testing::TestWithParam<CrashCase> {};
+
+TEST_P(RealCrash, LeavesNoTemporaryAndTheEarlierFile) {
+    const CrashCase& row = GetParam();
+    Folder folder(1);
+    SheetStart start;
+    start.binary = TAGSMITH_SHEET_FAULT_BINARY;
+    start.arguments = {folder.labels, "-o", folder.output};
+    start.environment = {"TAGSMITH_SHEET_FAULT=no-unnamed," + row.fault};
+    start.ignoredSignal = row.ignoredByCaller ? row.number : 0;
+    start.errorsPath = folder.errors;
+    ProgramEnd end = endOf(startSheet(start));
+
+    ASSERT_TRUE(end.ended);
+    EXPECT_EQ(end.signalNumber, row.number) << readFileBytes(folder.errors);
+    EXPECT_EQ(listingOf(folder.dir.path), "labels.txt\nout.pdf\n");
+    EXPECT_EQ(readFileBytes(folder.output), "earlier");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, RealCrash,
+    testing::Values(CrashCase{"Fault", "crash-segv", SIGSEGV, false},
+                    CrashCase{"FaultIgnoredByCaller", "crash-segv", SIGSEGV, true},
+                    CrashCase{"Abort", "crash-abort", SIGABRT, false},
+                    CrashCase{"AbortIgnoredByCaller", "crash-abort", SIGABRT, true}),
+    CaseName());
+
+// The name first tried for the temporary is someone else's file, and a signal comes just
+// then: the run dies by it, and the other's file stays.
+TEST(NameTaken, ASignalThenLeavesTheOtherFile) {
+    Folder folder(1);
+    SheetStart start;
+    start.binary = TAGSMITH_SHEET_FAULT_BINARY;
+    start.arguments = {folder.labels, "-o", folder.output};
+    start.environment = {"TAGSMITH_SHEET_FAULT=no-unnamed,name-taken"};
+    start.errorsPath = folder.errors;
+    ProgramEnd end = endOf(startSheet(start));
+
+    ASSERT_TRUE(end.ended);
+    EXPECT_EQ(end.signalNumber, SIGTERM) << readFileBytes(folder.errors);
+    std::vector<std::string> others;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.dir.path)) {
+        if (entry.path().filename().string().starts_with(".tagsmith-sheet.")) {
+            others.push_back(readFileBytes(entry.path().string()));
+        }
+    }
+    EXPECT_EQ(others, std::vector<std::string>{"another's"});
+    EXPECT_EQ(readFileBytes(folder.output), "earlier");
+}
 
 // The system's own limits: a CPU limit sends SIGXCPU, which ends the run as any ending
 // signal does; a file size limit is a failed write.

@@ -50,19 +50,27 @@ inline std::string accessOf(const UserFile& file) {
 
 // What opening `answer` and reading one record did, in one line: the failure of the open
 // ("76 at 0124"), or "opened" with the access granted, then "read" or the read's failure.
-// Whatever is still open afterwards is closed as the stop would.
-inline std::string openAndRead(const std::string& answer, std::int32_t recordNumber = 3) {
+// Whatever is still open on `openFiles` afterwards is closed as the stop would.
+inline std::string openAndRead(OpenFiles& openFiles, const std::string& answer,
+                               std::int32_t recordNumber = 3) {
     std::string steps;
+    UserFile file{};
     std::optional<RunError> failure = runErrorOf([&] {
-        UserFile& file = openUserFile(answer);
+        openUserFile(file, openFiles, answer);
         steps = "opened " + accessOf(file);
         readUserRecord(file, recordNumber);
         steps += ", read";
-        closeUserFile(file);
+        closeUserFile(file, openFiles);
     });
-    closeEveryOpenFile();
+    closeEveryOpenFile(openFiles);
     if (!failure) {
         return steps;
     }
     return steps.empty() ? describe(failure) : steps + ", " + describe(failure);
+}
+
+// The same on a list of open files of its own.
+inline std::string openAndRead(const std::string& answer, std::int32_t recordNumber = 3) {
+    OpenFiles openFiles;
+    return openAndRead(openFiles, answer, recordNumber);
 }

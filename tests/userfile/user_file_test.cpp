@@ -36,7 +36,9 @@ std::set<std::string> entriesUnder(const std::string& folder) {
 class UserFileTest : public ::testing::Test {
   protected:
     TempDir folder;
-    void TearDown() override { closeEveryOpenFile(); }
+    UserFile file{};
+    OpenFiles openFiles;
+    void TearDown() override { closeEveryOpenFile(openFiles); }
     std::string answerFor(const std::string& text) const {
         return expandFolder(text, dosFormOf(folder.path));
     }
@@ -52,22 +54,22 @@ TEST_F(UserFileTest, ReadsTheFirstPartOfEachRecordFromItsPosition) {
         const std::string contents = patternedBytes(length);
         writeFileBytes(folder / "USERS.DAT", contents);
 
-        UserFile& file = openUserFile(answerFor("@"));
+        openUserFile(file, openFiles, answerFor("@"));
         for (std::int32_t recordNumber : recordNumbers) {
             EXPECT_EQ(bytesOf(readUserRecord(file, recordNumber)),
                       expectedRecord(contents, recordNumber))
                 << "record " << recordNumber << " of a file of " << length << " bytes";
         }
-        closeUserFile(file);
+        closeUserFile(file, openFiles);
         EXPECT_EQ(readFileBytes(folder / "USERS.DAT"), contents);
     }
 }
 
 TEST_F(UserFileTest, MissingFileIsCreatedEmptyUnderItsOwnName) {
-    UserFile& file = openUserFile(answerFor("@"));
+    openUserFile(file, openFiles, answerFor("@"));
     EXPECT_EQ(file.hostPath, folder / "USERS.DAT");
     EXPECT_EQ(bytesOf(readUserRecord(file, 3)), std::string(USER_RECORD_PART, '\0'));
-    closeUserFile(file);
+    closeUserFile(file, openFiles);
 
     // A second run finds the created file and creates no other.
     EXPECT_EQ(openAndRead(answerFor("@")), "opened read-write, read");
@@ -80,18 +82,18 @@ TEST_F(UserFileTest, FoundInAnyLetterCaseAndOpenedForReadingAndWriting) {
     const std::string contents = patternedBytes(4 * USER_RECORD_LENGTH);
     writeFileBytes(folder / "BBS/Users.Dat", contents);
 
-    UserFile& file = openUserFile(answerFor("@\\bbs"));
+    openUserFile(file, openFiles, answerFor("@\\bbs"));
     struct stat status {};
     ASSERT_EQ(stat((folder / "BBS/Users.Dat").c_str(), &status), 0);
     EXPECT_EQ(file.hostPath, folder / "BBS/Users.Dat");
     EXPECT_EQ(file.identity.device, status.st_dev);
     EXPECT_EQ(file.identity.inode, status.st_ino);
     EXPECT_EQ(accessOf(file), "read-write");
-    EXPECT_TRUE(isFileOpen(OpenFileKind::userFile));
+    EXPECT_TRUE(isFileOpen(openFiles, OpenFileKind::userFile));
     EXPECT_EQ(bytesOf(readUserRecord(file, 4)), expectedRecord(contents, 4));
-    closeUserFile(file);
+    closeUserFile(file, openFiles);
 
-    EXPECT_FALSE(isFileOpen(OpenFileKind::userFile));
+    EXPECT_FALSE(isFileOpen(openFiles, OpenFileKind::userFile));
     EXPECT_EQ(entriesUnder(folder.path), (std::set<std::string>{"BBS", "BBS/Users.Dat"}));
     EXPECT_EQ(readFileBytes(folder / "BBS/Users.Dat"), contents);
 }
@@ -131,8 +133,8 @@ TEST_F(UserFileTest, AnswersAndDeviceNames) {
         {"scrn:\\bbs", "opened screen, 54 at 01C4"},
     };
     for (const auto& [answer, expected] : cases) {
-        EXPECT_EQ(openAndRead(answerFor(answer)), expected) << answer;
-        EXPECT_FALSE(isFileOpen(OpenFileKind::userFile)) << answer;
+        EXPECT_EQ(openAndRead(openFiles, answerFor(answer)), expected) << answer;
+        EXPECT_FALSE(isFileOpen(openFiles, OpenFileKind::userFile)) << answer;
     }
     EXPECT_EQ(entriesUnder(folder.path),
               (std::set<std::string>{"bbs", "bbs/USERS.DAT", "bbs  ", "bbs  /USERS.DAT"}));
@@ -174,16 +176,16 @@ TEST_F(UserFileTest, EmptyAnswerNamesTheFileInTheRootDirectory) {
 TEST_F(UserFileTest, StopClosesTheFileThroughTheListOfOpenFiles) {
     const std::string contents = patternedBytes(USER_RECORD_LENGTH);
     writeFileBytes(folder / "USERS.DAT", contents);
-    UserFile& file = openUserFile(answerFor("@"));
+    openUserFile(file, openFiles, answerFor("@"));
     int fd = file.fd;
 
-    closeEveryOpenFile();
+    closeEveryOpenFile(openFiles);
     EXPECT_FALSE(file.open);
-    EXPECT_FALSE(isFileOpen(OpenFileKind::userFile));
+    EXPECT_FALSE(isFileOpen(openFiles, OpenFileKind::userFile));
     errno = 0;
     EXPECT_EQ(fcntl(fd, F_GETFD), -1);
     EXPECT_EQ(errno, EBADF);
-    closeUserFile(file); // closed already: nothing happens
+    closeUserFile(file, openFiles); // closed already: nothing happens
     EXPECT_EQ(readFileBytes(folder / "USERS.DAT"), contents);
 }
 
