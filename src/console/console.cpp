@@ -1,12 +1,14 @@
 #include "console/console.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "console/number_format.hpp"
 #include "failure/run_error.hpp"
+#include "platform/signals.hpp"
 #include "platform/term.hpp"
 #include "platform/terminal_query.hpp"
 #include "platform/tty.hpp"
@@ -48,7 +50,9 @@ CursorPosition findCursor(Console& console, int screenFd) {
     }
     CursorPosition position{0, 0};
     if (console.inputIsConsole) {
+        std::size_t from = console.keyboard.typedAhead.size();
         position = askCursorPosition(screenFd, STDIN_FILENO, console.keyboard.typedAhead);
+        takeTypedAhead(console.keyboard, from);
     } else {
         int answerFd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (answerFd >= 0 && enterRawMode(answerFd)) {
@@ -82,6 +86,21 @@ void finishOperation(Console& console) {
     }
     showScreen(console.view, console.screen);
     publishTerminalState(terminalState(console.view, console.screen));
+}
+
+// After a resume or a resize the terminal shows what others wrote or what the window made
+// of the picture: the whole screen again, from the model.
+void keepScreen(Console& console) {
+    long disturbances = terminalDisturbances();
+    if (disturbances == console.disturbancesShown) {
+        return;
+    }
+    console.disturbancesShown = disturbances;
+    if (console.hasScreen && console.view.fd >= 0) {
+        settleStartScroll(console.screen);
+        repaintScreen(console.view, console.screen);
+        publishTerminalState(terminalState(console.view, console.screen));
+    }
 }
 
 void streamLineEnd(Console& console, std::string& bytes) {
@@ -135,6 +154,7 @@ Console startConsole() {
     CursorPosition cursor = findCursor(console, screenFd);
     console.screen = makeScreen(size.width, size.height, cursor.row, cursor.column);
     console.view = makeScreenView(screenFd, console.screen);
+    console.disturbancesShown = terminalDisturbances();
     finishOperation(console);
     return console;
 }
@@ -271,6 +291,21 @@ void screenShowFunctionKeyLine(Console& console, bool on) {
     console.screen.functionKeyLine = on;
     drawBottomRow(console.screen);
     finishOperation(console);
+}
+
+Key readKeyKeepingScreen(Console& console) {
+    for (;;) {
+        keepScreen(console);
+        if (std::optional<Key> key =
+                readKeyUnlessDisturbed(console.keyboard, console.disturbancesShown)) {
+            return *key;
+        }
+    }
+}
+
+void actOnNotedSignalsKeepingScreen(Console& console) {
+    actOnNotedSignals();
+    keepScreen(console);
 }
 
 void showCursor(Console& console, CursorShape shape) {

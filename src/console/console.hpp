@@ -19,6 +19,7 @@ struct Console {
     Screen screen;
     ScreenView view; // shows the screen on a terminal; shows nothing without one
     Keyboard keyboard;
+    long disturbancesShown; // the terminal's resumes and resizes the screen was shown after
 };
 
 // Settles the two stream facts, takes over the terminal as found (size, cursor position)
@@ -53,6 +54,13 @@ void screenWriteText(Console& console, std::string_view text);
 void screenLineEnd(Console& console);
 void screenMoveCursor(Console& console, int row, int column);
 void screenShowFunctionKeyLine(Console& console, bool on);
+
+// Where the program waits: the next key, the whole screen shown again first after every
+// resume or resize that came before it or while it waited.
+Key readKeyKeepingScreen(Console& console);
+// The label loop's point after each label: the noted signals acted on, then the screen
+// shown again after a resume or a resize.
+void actOnNotedSignalsKeepingScreen(Console& console);
 
 enum class CursorShape { underline, block };
 void showCursor(Console& console, CursorShape shape); // at the model's cursor

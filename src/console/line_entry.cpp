@@ -300,7 +300,7 @@ void showEcho(Console& console, const LineEntry& entry, bool keyWaiting) {
 
 Key readKeyHidingOnFailure(Console& console) {
     try {
-        return readKey(console.keyboard);
+        return readKeyKeepingScreen(console);
     } catch (...) {
         hideCursor(console);
         throw;

@@ -85,9 +85,9 @@ void moveTerminalCursor(Update& update, int row, int column) {
     if (view.cursorRow == row && view.cursorColumn == column) {
         return;
     }
-    ControlText move =
-        shortestCursorMove(CursorSpot{view.cursorRow, view.cursorColumn}, CursorSpot{row, column},
-                           CursorArea{update.screen.width, lastTextRow(update.screen)});
+    CursorArea area{view.windowWidth, std::min(lastTextRow(update.screen), view.windowHeight)};
+    ControlText move = shortestCursorMove(CursorSpot{view.cursorRow, view.cursorColumn},
+                                          CursorSpot{row, column}, area);
     if (!stepOverCells(update, row, column, move.length)) {
         appendControl(view.out, move);
     }
@@ -136,16 +136,23 @@ void drawCell(Update& update, int row, int column, const Cell& cell) {
     moveTerminalCursor(update, row, column);
     useColours(update, cell.foreground, cell.background);
     appendGlyph(view.out, cell.character, view.utf8);
-    // After a glyph the terminal may take as wide, the column is not sure.
+    // After a glyph the terminal may take as wide, the column is not sure; nor is it after
+    // the last column of a window narrower than the screen.
     view.cursorColumn = column + 1;
-    if (cell.character < 32 || cell.character > 126) {
+    if (cell.character < 32 || cell.character > 126 ||
+        (column == view.windowWidth && column < update.screen.width)) {
         view.cursorRow = NOT_SURE;
     }
 }
 
 // Cells the program never wrote are never written: the terminal keeps what it showed.
+// Cells outside the window are not drawn.
 void drawColumns(Update& update, int row, ChangedColumns columns) {
-    for (int column = columns.first; column <= columns.last; ++column) {
+    if (row > update.view.windowHeight) {
+        return;
+    }
+    int last = std::min(columns.last, update.view.windowWidth);
+    for (int column = columns.first; column <= last; ++column) {
         const Cell& cell = cellAt(update.screen, row, column);
         if (cell.known) {
             drawCell(update, row, column, cell);
@@ -170,22 +177,45 @@ void drawChangedCells(Update& update) {
 
 // The terminal cursor at the model's cursor; a full row (column W + 1) shows it on the
 // last column, where the terminal also stands when it waits to wrap.
+// A cursor outside a smaller window stays hidden.
 void placeTerminalCursor(Update& update) {
     ScreenView& view = update.view;
     const Screen& screen = update.screen;
-    if (screen.column <= screen.width) {
-        moveTerminalCursor(update, screen.row, screen.column);
-    } else if (view.cursorRow != screen.row || view.cursorColumn < screen.width) {
-        moveTerminalCursor(update, screen.row, screen.width);
+    int column = std::min(screen.column, screen.width);
+    bool inWindow = screen.row <= view.windowHeight && column <= view.windowWidth;
+    if (inWindow && (screen.column <= screen.width || view.cursorRow != screen.row ||
+                     view.cursorColumn < screen.width)) {
+        moveTerminalCursor(update, screen.row, column);
     }
-    if (view.cursorVisible && view.cursorShape != view.terminalCursorShape) {
+    bool visible = view.cursorVisible && inWindow;
+    if (visible && view.cursorShape != view.terminalCursorShape) {
         appendControl(view.out, cursorShape(view.cursorShape));
         view.terminalCursorShape = view.cursorShape;
     }
-    if (view.cursorVisible != view.terminalCursorVisible) {
-        appendControl(view.out, cursorVisibility(view.cursorVisible));
-        view.terminalCursorVisible = view.cursorVisible;
+    if (visible != view.terminalCursorVisible) {
+        appendControl(view.out, cursorVisibility(visible));
+        view.terminalCursorVisible = visible;
     }
+}
+
+// The terminal as the program last left it, in the window it has now: a region only where
+// the window holds the whole screen (a resize resets it), the cursor hidden in the shape
+// last set, the screen cleared, and where its cursor stands and the colours not sure.
+void retakeTerminal(ScreenView& view, const Screen& screen) {
+    TerminalSize window = terminalSize(view.fd);
+    view.windowWidth = std::min(window.width, screen.width);
+    view.windowHeight = std::min(window.height, screen.height);
+    view.scrollRegion = screen.height >= 3 && view.windowHeight == screen.height;
+    appendControl(view.out, cursorVisibility(false));
+    appendControl(view.out, cursorShape(view.terminalCursorShape));
+    appendControl(view.out,
+                  view.scrollRegion ? scrollRegion(1, lastTextRow(screen)) : wholeScrollRegion());
+    appendControl(view.out, defaultColours());
+    appendControl(view.out, clearWholeScreen());
+    view.terminalCursorVisible = false;
+    view.foreground = -1;
+    view.background = -1;
+    view.cursorRow = NOT_SURE;
 }
 
 } // namespace
@@ -196,6 +226,8 @@ ScreenView makeScreenView(int fd, const Screen& screen) {
     view.shared = fd == STDOUT_FILENO;
     view.utf8 = fd >= 0 && localeUsesUtf8();
     view.scrollRegion = screen.height >= 3;
+    view.windowWidth = screen.width;
+    view.windowHeight = screen.height;
     view.scrollsShown = screen.scrolls;
     view.clearsShown = screen.clears;
     view.foreground = -1;
@@ -234,6 +266,25 @@ void showScreen(ScreenView& view, Screen& screen) {
     if (!view.out.empty()) {
         writeToTerminal(view, view.out);
     }
+}
+
+void repaintScreen(ScreenView& view, Screen& screen) {
+    if (view.fd < 0) {
+        forgetChanges(screen);
+        return;
+    }
+    view.out.clear();
+    retakeTerminal(view, screen);
+    view.clearsShown = screen.clears;
+    view.scrollsShown = screen.scrolls;
+    Update update{view, screen};
+    update.drawing = true; // the cursor is hidden already
+    for (int row = 1; row <= screen.height; ++row) {
+        drawColumns(update, row, ChangedColumns{1, screen.width});
+    }
+    forgetChanges(screen);
+    placeTerminalCursor(update);
+    writeToTerminal(view, view.out);
 }
 
 bool writeToTerminal(const ScreenView& view, std::string_view bytes) {

@@ -15,6 +15,10 @@ struct ScreenView {
     bool shared;       // fd is standard output as the caller gave it, which may block
     bool utf8;         // glyphs are written in UTF-8
     bool scrollRegion; // the bottom row is kept out of scrolling by a region
+    // The part of the screen the terminal's window shows: the whole, or less after a
+    // resize to a smaller window. What lies outside is not drawn.
+    int windowWidth;
+    int windowHeight;
     long scrollsShown; // the model's scrolls and clears the terminal has followed
     long clearsShown;
     // The terminal as it is now. A cursor row of 0: where it stands is not sure. Column
@@ -36,6 +40,11 @@ struct ScreenView {
 ScreenView makeScreenView(int fd, const Screen& screen);
 // Shows what changed in `screen` since the last showing, and forgets those changes.
 void showScreen(ScreenView& view, Screen& screen);
+
+// Shows the whole screen again, every cell the program wrote, its colours, the cursor and
+// its shape and the scroll region, cut to the terminal's window as it is now: after a
+// resume or a resize, when the terminal shows something other than the model.
+void repaintScreen(ScreenView& view, Screen& screen);
 
 // Writes to the view's terminal as its descriptor allows.
 bool writeToTerminal(const ScreenView& view, std::string_view bytes);

@@ -57,7 +57,10 @@ void runDialogue(RunState& run) {
     printLine(console, "");
     setForeground(console, BRIGHT_WHITE);
 
-    std::int32_t labelsWritten = runLabels(run, userDirectory, labelFileName, wantZipPlus4,
-                                           [&console] { printText(console, "."); });
+    std::int32_t labelsWritten =
+        runLabels(run, userDirectory, labelFileName, wantZipPlus4, [&console] {
+            printText(console, ".");
+            actOnNotedSignalsKeepingScreen(console);
+        });
     showSummary(console, labelsWritten);
 }

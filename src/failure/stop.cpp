@@ -34,7 +34,7 @@ void waitForKey(Console& console) {
     writeText(console, KEY_WAIT_TEXT);
     pauseFor(keyWaitPauseMs());
     discardTypedAhead(console.keyboard);
-    readKey(console.keyboard);
+    readKeyKeepingScreen(console);
     lineEnd(console);
 }
 

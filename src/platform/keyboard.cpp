@@ -2,25 +2,35 @@
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "failure/run_error.hpp"
 #include "platform/delays.hpp"
 #include "platform/signals.hpp"
+#include "platform/tty.hpp"
 
 namespace {
 
-enum class Arrival { readable, timedOut };
+enum class Arrival { readable, timedOut, disturbed };
+
+// A wait that no resume or resize ends.
+constexpr long UNDISTURBED = -1;
 
 // Waits until `fd` can be read or `timeoutMs` passed (-1: no limit), with no wake-up in
-// between. Signals taken while waiting are acted on here.
-Arrival waitReadable(int fd, int timeoutMs) {
+// between. Signals taken while waiting are acted on here; once the terminal's disturbances
+// are no longer `disturbancesShown`, the wait ends so that the screen can be shown again.
+Arrival waitReadable(int fd, int timeoutMs, long disturbancesShown = UNDISTURBED) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (int left = timeoutMs;;) {
         actOnNotedSignals();
+        if (disturbancesShown != UNDISTURBED && terminalDisturbances() != disturbancesShown) {
+            return Arrival::disturbed;
+        }
         switch (waitUnlessSignalled(fd, POLLIN, left)) {
         case Readiness::ready:
             return Arrival::readable;
@@ -58,11 +68,16 @@ ssize_t readSome(int fd, unsigned char* buffer, std::size_t size) {
     }
 }
 
-// Appends the terminal bytes that arrive within `timeoutMs` (-1: waits for them). False
+// Appends the terminal bytes that arrive within `timeoutMs` (-1: waits for them). Nothing
 // when none came in time, or the terminal has ended.
-bool receiveTerminalBytes(Keyboard& keyboard, int timeoutMs) {
-    if (keyboard.inputEnded || waitReadable(keyboard.fd, timeoutMs) == Arrival::timedOut) {
-        return false;
+Arrival receiveTerminalBytes(Keyboard& keyboard, int timeoutMs,
+                             long disturbancesShown = UNDISTURBED) {
+    if (keyboard.inputEnded) {
+        return Arrival::timedOut;
+    }
+    if (Arrival arrival = waitReadable(keyboard.fd, timeoutMs, disturbancesShown);
+        arrival != Arrival::readable) {
+        return arrival;
     }
     std::array<unsigned char, 256> bytes;
     ssize_t count = readSome(keyboard.fd, bytes.data(), bytes.size());
@@ -71,11 +86,17 @@ bool receiveTerminalBytes(Keyboard& keyboard, int timeoutMs) {
     }
     if (count == 0) {
         keyboard.inputEnded = true;
-        return false;
+        return Arrival::timedOut;
     }
+    std::size_t from = keyboard.typedAhead.size();
     keyboard.typedAhead.append(reinterpret_cast<const char*>(bytes.data()),
                                static_cast<std::size_t>(count));
-    return true;
+    takeTypedAhead(keyboard, from);
+    return Arrival::readable;
+}
+
+bool receivedInTime(Keyboard& keyboard, int timeoutMs) {
+    return receiveTerminalBytes(keyboard, timeoutMs) == Arrival::readable;
 }
 
 Key takeTerminalKey(Keyboard& keyboard, bool moreMayFollow) {
@@ -94,13 +115,13 @@ Key skipRestOfSequence(Keyboard& keyboard) {
     for (;;) {
         SequenceRest rest = restOfCutSequence(keyboard.typedAhead);
         keyboard.typedAhead.erase(0, rest.length);
-        if (rest.ended || !receiveTerminalBytes(keyboard, escapeWaitMs())) {
+        if (rest.ended || !receivedInTime(keyboard, escapeWaitMs())) {
             return Key{KeyName::ignored, 0};
         }
     }
 }
 
-Key readTerminalKey(Keyboard& keyboard) {
+std::optional<Key> readTerminalKey(Keyboard& keyboard, long disturbancesShown) {
     for (;;) {
         if (!keyboard.typedAhead.empty()) {
             DecodedKey decoded =
@@ -110,21 +131,30 @@ Key readTerminalKey(Keyboard& keyboard) {
                 return decoded.sequenceGoesOn ? skipRestOfSequence(keyboard) : decoded.key;
             }
             // An escape sequence so far: its rest comes at once or not at all.
-            if (!receiveTerminalBytes(keyboard, escapeWaitMs())) {
+            if (!receivedInTime(keyboard, escapeWaitMs())) {
                 return takeTerminalKey(keyboard, false);
             }
-        } else if (!receiveTerminalBytes(keyboard, -1)) {
+            continue;
+        }
+        switch (receiveTerminalBytes(keyboard, -1, disturbancesShown)) {
+        case Arrival::readable:
+            break;
+        case Arrival::timedOut:
             return Key{KeyName::endOfInput, 0};
+        case Arrival::disturbed:
+            return std::nullopt;
         }
     }
 }
 
-Key readInputKey(Keyboard& keyboard) {
+std::optional<Key> readInputKey(Keyboard& keyboard, long disturbancesShown) {
     if (keyboard.inputStart == keyboard.inputEnd) {
         if (keyboard.inputEnded) {
             return Key{KeyName::endOfInput, 0};
         }
-        waitReadable(keyboard.fd, -1);
+        if (waitReadable(keyboard.fd, -1, disturbancesShown) == Arrival::disturbed) {
+            return std::nullopt;
+        }
         ssize_t count = readSome(keyboard.fd, keyboard.input.data(), keyboard.input.size());
         if (count < 0) {
             raiseRunError(DEVICE_IO_ERROR, ErrorPlace::lineEntryRead);
@@ -139,10 +169,31 @@ Key readInputKey(Keyboard& keyboard) {
     return keyOfInputByte(keyboard.input[keyboard.inputStart++]);
 }
 
+// The bytes the terminal holds that came before raw mode, where the settings they came
+// through turned CR into LF; none otherwise.
+std::size_t cookedBytesWaiting(bool fromTerminal, int fd) {
+    int waiting = 0;
+    if (!fromTerminal || !terminalTurnedCrIntoLf(fd) || ioctl(fd, FIONREAD, &waiting) != 0) {
+        return 0;
+    }
+    return waiting > 0 ? static_cast<std::size_t>(waiting) : 0;
+}
+
 } // namespace
 
 Keyboard makeKeyboard(bool fromTerminal, int fd, unsigned char eraseCharacter) {
-    return Keyboard{fromTerminal, fd, eraseCharacter, {}, {}, 0, 0, false};
+    return Keyboard{
+        fromTerminal, fd, eraseCharacter, {}, cookedBytesWaiting(fromTerminal, fd), {}, 0, 0,
+        false};
+}
+
+void takeTypedAhead(Keyboard& keyboard, std::size_t from) {
+    for (std::size_t at = from; at < keyboard.typedAhead.size() && keyboard.cookedBytesLeft > 0;
+         ++at, --keyboard.cookedBytesLeft) {
+        if (keyboard.typedAhead[at] == '\n') {
+            keyboard.typedAhead[at] = '\r'; // the Enter it was
+        }
+    }
 }
 
 bool isKeyWaiting(Keyboard& keyboard) {
@@ -154,7 +205,12 @@ bool isKeyWaiting(Keyboard& keyboard) {
 }
 
 Key readKey(Keyboard& keyboard) {
-    return keyboard.fromTerminal ? readTerminalKey(keyboard) : readInputKey(keyboard);
+    return *readKeyUnlessDisturbed(keyboard, UNDISTURBED);
+}
+
+std::optional<Key> readKeyUnlessDisturbed(Keyboard& keyboard, long disturbancesShown) {
+    return keyboard.fromTerminal ? readTerminalKey(keyboard, disturbancesShown)
+                                 : readInputKey(keyboard, disturbancesShown);
 }
 
 void discardTypedAhead(Keyboard& keyboard) {

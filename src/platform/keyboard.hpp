@@ -3,27 +3,38 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "platform/keys.hpp"
 
 struct Keyboard {
     bool fromTerminal;
-    int fd;                                // the terminal, or the redirected standard input
-    unsigned char eraseCharacter;          // the terminal's VERASE
-    std::string typedAhead;                // terminal bytes read but not yet taken as keys
+    int fd;                       // the terminal, or the redirected standard input
+    unsigned char eraseCharacter; // the terminal's VERASE
+    std::string typedAhead;       // terminal bytes read but not yet taken as keys
+    std::size_t cookedBytesLeft;  // bytes typed before raw mode, not yet read: each LF is Enter
     std::array<unsigned char, 4096> input; // buffered redirected input
     std::size_t inputStart;
     std::size_t inputEnd;
     bool inputEnded; // the end of input (or of the terminal) was read
 };
 
+// A terminal keyboard is made once raw mode has begun: what was typed before came through
+// the old settings, which may have turned each Enter (CR) into LF.
 Keyboard makeKeyboard(bool fromTerminal, int fd, unsigned char eraseCharacter);
+// Bytes that were read from the terminal elsewhere (the cursor query) and appended to
+// typedAhead from `from` on, taken as the keyboard takes what it reads itself.
+void takeTypedAhead(Keyboard& keyboard, std::size_t from);
 
 // Is a key waiting, without waiting.
 bool isKeyWaiting(Keyboard& keyboard);
 // Waits for the next key. At the end of redirected input: KeyName::endOfInput; a failed
 // read raises RunError 57. A safe point for signals while it waits.
 Key readKey(Keyboard& keyboard);
+// Waits for the next key as readKey does, while terminalDisturbances() is still
+// `disturbancesShown`: after a resume or a resize it ends with no key, so that the screen
+// can be shown again first.
+std::optional<Key> readKeyUnlessDisturbed(Keyboard& keyboard, long disturbancesShown);
 // Drops whatever was typed ahead (terminal only).
 void discardTypedAhead(Keyboard& keyboard);

@@ -20,7 +20,7 @@ constexpr long ENDING_WAIT_NS = 400'000'000;
 constexpr long NS_PER_MS = 1'000'000;
 constexpr long NS_PER_S = 1'000'000'000;
 
-constexpr int TAKEN_SIGNALS[] = {SIGTERM, SIGHUP, SIGTSTP, SIGCONT};
+constexpr int TAKEN_SIGNALS[] = {SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
 constexpr int IGNORED_SIGNALS[] = {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ};
 // Every other signal whose default action ends the process: the crashes, and those the
 // program has no use for. Each restores the terminal first, then ends the program as it
@@ -33,6 +33,8 @@ volatile std::sig_atomic_t terminationSignal = 0;
 volatile std::sig_atomic_t terminationTaken = 0; // thrown once; the run is ending
 volatile std::sig_atomic_t stopRequested = 0;
 volatile std::sig_atomic_t continued = 0;
+volatile std::sig_atomic_t resized = 0;
+long disturbances = 0; // resumes and resizes taken, on the main flow only
 timespec endingDeadline{};
 
 sigset_t takenSignals; // held back from the check before a wait until the wait itself
@@ -63,6 +65,8 @@ extern "C" void noteSignal(int signalNumber) {
         stopRequested = 1;
     } else if (signalNumber == SIGCONT) {
         continued = 1;
+    } else if (signalNumber == SIGWINCH) {
+        resized = 1;
     } else if (terminationSignal == 0 && terminationTaken == 0) {
         endingDeadline = inNanoseconds(ENDING_WAIT_NS);
         std::atomic_signal_fence(std::memory_order_release); // the deadline before the flag
@@ -164,7 +168,7 @@ bool notedFor(WakeOn wake) {
     case WakeOn::anything:
         break;
     }
-    return stops || terminationSignal != 0;
+    return stops || resized != 0 || terminationSignal != 0;
 }
 
 // The taken signals are held back from the check of what arrived (and of the ending's
@@ -247,7 +251,12 @@ void takeNotedStop() {
     if (continued != 0) {
         continued = 0;
         reclaimTerminal();
+        ++disturbances;
     }
+}
+
+long terminalDisturbances() {
+    return disturbances;
 }
 
 int takeNotedTermination() {
@@ -264,6 +273,10 @@ void actOnNotedSignals() {
         throw TerminationSignal{signalNumber};
     }
     takeNotedStop();
+    if (resized != 0) {
+        resized = 0;
+        ++disturbances;
+    }
 }
 
 // A sleep, not a poll: a signal cuts it short (EINTR) and is acted on; one that came just

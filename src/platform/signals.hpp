@@ -1,7 +1,7 @@
 #pragma once
 // The run's signals, and their way through the program.
 //
-// - Noted: SIGTERM, SIGHUP, SIGTSTP and SIGCONT are only noted by their handlers.
+// - Noted: SIGTERM, SIGHUP, SIGTSTP, SIGCONT and SIGWINCH are only noted by their handlers.
 // - Acted on where the program waits: the waits (a key, room to write, the cursor report,
 //   a pause) hold the taken signals back from their check until ppoll opens them
 //   atomically with the wait, so none is missed just before it and an idle wait makes no
@@ -10,6 +10,10 @@
 //   Printing never acts on a signal.
 // - Stop: SIGTSTP restores the terminal and stops as the system would; SIGCONT takes the
 //   terminal again.
+// - Disturbed: a resume and a resize taken leave the terminal showing what others wrote
+//   or what the window made of the picture; each is counted (terminalDisturbances), and
+//   the console shows its whole screen again at its next wait for a key or label loop
+//   point.
 // - End: a SIGTERM or SIGHUP taken is thrown once as TerminationSignal; the guarded entry
 //   hands it to the stop, which closes the files, restores the terminal and ends the
 //   program by that signal. Once one has come, no wait for room lasts past a short while.
@@ -38,10 +42,12 @@ Readiness waitUnlessSignalled(int fd, short events, int timeoutMs);
 // A noted SIGTSTP restores the terminal and stops as the system would; a SIGCONT takes
 // the terminal again.
 void takeNotedStop();
+// The resumes and resizes taken so far.
+long terminalDisturbances();
 // The SIGTERM or SIGHUP noted and not yet taken, now taken (once); 0 when none.
 int takeNotedTermination();
 // The safe point of the waits and the label loop: a noted termination is thrown as
-// TerminationSignal, then a noted stop is taken.
+// TerminationSignal, then a noted stop is taken, then a noted resize.
 void actOnNotedSignals();
 
 // A pause in which signals are acted on as at a safe point, as they come.

@@ -107,11 +107,28 @@ void leaveRawMode() {
     }
 }
 
-unsigned char terminalEraseCharacter(int fd) {
-    termios settings{};
+namespace {
+
+// The settings found: those saved by raw mode for its terminal, the current ones otherwise.
+bool foundSettings(int fd, termios& settings) {
     if (held.fd.load(std::memory_order_acquire) == fd) {
         settings = held.found;
-    } else if (tcgetattr(fd, &settings) != 0) {
+        return true;
+    }
+    return tcgetattr(fd, &settings) == 0;
+}
+
+} // namespace
+
+bool terminalTurnedCrIntoLf(int fd) {
+    termios settings{};
+    return foundSettings(fd, settings) && (settings.c_iflag & ICRNL) != 0 &&
+           (settings.c_iflag & IGNCR) == 0;
+}
+
+unsigned char terminalEraseCharacter(int fd) {
+    termios settings{};
+    if (!foundSettings(fd, settings)) {
         return DEFAULT_ERASE;
     }
     cc_t erase = settings.c_cc[VERASE];

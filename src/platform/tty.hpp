@@ -15,6 +15,8 @@ void leaveRawMode();
 constexpr unsigned char DEFAULT_ERASE = 127;
 // The terminal's erase character (VERASE); DEFAULT_ERASE when it has none.
 unsigned char terminalEraseCharacter(int fd);
+// Whether the terminal's settings (as found, while in raw mode) turn a typed CR into LF.
+bool terminalTurnedCrIntoLf(int fd);
 
 // What the screen terminal shows of the program's state, published after each console
 // operation: the terminal is restored from it on a stop, a suspend or a fatal signal.

@@ -16,6 +16,7 @@
 
 #include "failure/run_error.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/tty.hpp"
 #include "support/eventually.hpp"
 #include "support/process_state.hpp"
 #include "support/temp_dir.hpp"
@@ -92,6 +93,24 @@ TEST_F(PseudoTerminal, LoneEscIsTheEscKeyAndTheNextKeysStayKeys) {
     EXPECT_EQ(a.name, KeyName::character);
     EXPECT_EQ(a.character, 'a');
     EXPECT_EQ(readKey(board).character, 'b');
+}
+
+// Lines typed while the terminal was still cooked came with each Enter turned into LF.
+TEST_F(PseudoTerminal, EnterTypedBeforeRawModeIsEnterAndLaterLfIsCtrlEnter) {
+    termios cooked{};
+    ASSERT_EQ(tcgetattr(slave, &cooked), 0);
+    cooked.c_iflag |= ICRNL;
+    cooked.c_lflag |= ICANON;
+    ASSERT_EQ(tcsetattr(slave, TCSANOW, &cooked), 0);
+    type("a\rb\r");
+    ASSERT_TRUE(waitUntilQueued(4));
+    ASSERT_TRUE(enterRawMode(slave));
+    Keyboard board = keyboard();
+    type("\n\r");
+    EXPECT_EQ(names(board, 6),
+              (std::vector<KeyName>{KeyName::character, KeyName::enter, KeyName::character,
+                                    KeyName::enter, KeyName::ctrlEnter, KeyName::enter}));
+    leaveRawMode();
 }
 
 TEST_F(PseudoTerminal, EscTypedBeforeOtherKeysDoesNotSwallowThem) {

@@ -43,7 +43,7 @@ using transcript::answers;
 using transcript::dialogueUpToRun;
 using transcript::dots;
 
-const UserFields LEE{"Lee Sample", "X", "400 Harbor Road", "Lakeview OH", "44000-1234"};
+const UserFields& LEE = SHARED_USER;
 constexpr bool CUT_ZIP = false;
 const std::size_t LABEL_SIZE = expectedLabel(LEE, CUT_ZIP).size();
 
@@ -60,33 +60,11 @@ const std::string OWN_GROUP_TOOL = std::string(TAGSMITH_TEST_BINARY_DIR) + "/own
 // A run on a terminal runs long enough to act on while the dots come: about a second per
 // 100,000 users. A redirected run is kept busy by its output instead: a pipe of one page
 // that the test reads at its own pace.
-constexpr long MANY_USERS = 200000;
+constexpr long MANY_USERS = SHARED_USERS;
 constexpr long FEW_USERS = 20000;
 
-// The USERS.DAT of MANY_USERS users that the terminal tests only read: made once for the
-// whole test run (ctest makes it first, see SharedUserFile), or here when it is missing.
-struct ManyUsers {
-    std::string folder = std::string(TAGSMITH_TEST_BINARY_DIR) + "/many_users";
-    std::string directory = dosFormOf(folder);
-    ManyUsers() {
-        std::string path = folder + "/USERS.DAT";
-        struct stat status {};
-        auto wanted = static_cast<off_t>((MANY_USERS + 2) * USER_RECORD_LENGTH);
-        if (stat(path.c_str(), &status) == 0 && status.st_size == wanted) {
-            return;
-        }
-        mkdir(folder.c_str(), 0755);
-        // Made beside it and renamed, so that a test running at the same time never reads
-        // half of it.
-        std::string making = path + "." + std::to_string(getpid());
-        writeManyUsers(making, LEE, MANY_USERS);
-        rename(making.c_str(), path.c_str());
-    }
-};
-
 const std::string& manyUsers() {
-    static const ManyUsers users;
-    return users.directory;
+    return sharedManyUsers();
 }
 
 // A USERS.DAT of FEW_USERS users, made once for the tests of this process; the DOS name

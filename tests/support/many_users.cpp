@@ -4,7 +4,41 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/dos_form.hpp"
 #include "userfile/user_record.hpp"
+
+const UserFields SHARED_USER{"Lee Sample", "X", "400 Harbor Road", "Lakeview OH", "44000-1234"};
+
+namespace {
+
+struct ManyUsers {
+    std::string folder = std::string(TAGSMITH_TEST_BINARY_DIR) + "/many_users";
+    std::string directory = dosFormOf(folder);
+    ManyUsers() {
+        std::string path = folder + "/USERS.DAT";
+        struct stat status {};
+        auto wanted = static_cast<off_t>((SHARED_USERS + 2) * USER_RECORD_LENGTH);
+        if (stat(path.c_str(), &status) == 0 && status.st_size == wanted) {
+            return;
+        }
+        mkdir(folder.c_str(), 0755);
+        // Made beside it and renamed, so that a test running at the same time never reads
+        // half of it.
+        std::string making = path + "." + std::to_string(getpid());
+        writeManyUsers(making, SHARED_USER, SHARED_USERS);
+        rename(making.c_str(), path.c_str());
+    }
+};
+
+} // namespace
+
+const std::string& sharedManyUsers() {
+    static const ManyUsers users;
+    return users.directory;
+}
 
 void writeManyUsers(const std::string& path, const UserFields& user, long count) {
     constexpr long RECORDS_PER_WRITE = 1024;

@@ -152,6 +152,14 @@ void sendBytes(const TmuxSession& session, std::string_view bytes) {
     runTmux(session, arguments);
 }
 
+void resizeWindow(const TmuxSession& session, int width, int height) {
+    if (runTmux(session, {"resize-window", "-t", SESSION, "-x", std::to_string(width), "-y",
+                          std::to_string(height)})
+            .status != 0) {
+        throw std::runtime_error("tmux could not resize the window");
+    }
+}
+
 bool waitForText(const TmuxSession& session, std::string_view text, TmuxWait timeout) {
     return eventually([&] { return capturePane(session).find(text) != std::string::npos; },
                       timeout);

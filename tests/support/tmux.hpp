@@ -40,6 +40,10 @@ void sendBytes(const TmuxSession& session, std::string_view bytes);
 using TmuxWait = std::chrono::milliseconds;
 constexpr TmuxWait TMUX_DEFAULT_WAIT{10000};
 
+// Resizes the session's window (tmux resize-window); `session.width` and `height` stay the
+// size it started with.
+void resizeWindow(const TmuxSession& session, int width, int height);
+
 // Waits until the pane shows `text` somewhere; false after `timeout`.
 bool waitForText(const TmuxSession& session, std::string_view text,
                  TmuxWait timeout = TMUX_DEFAULT_WAIT);
