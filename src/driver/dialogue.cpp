@@ -57,10 +57,7 @@ void runDialogue(RunState& run) {
     printLine(console, "");
     setForeground(console, BRIGHT_WHITE);
 
-    std::int32_t labelsWritten =
-        runLabels(run, userDirectory, labelFileName, wantZipPlus4, [&console] {
-            printText(console, ".");
-            actOnNotedSignalsKeepingScreen(console);
-        });
+    std::int32_t labelsWritten = runLabels(run, userDirectory, labelFileName, wantZipPlus4,
+                                           [&console] { printText(console, "."); });
     showSummary(console, labelsWritten);
 }

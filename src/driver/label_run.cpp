@@ -1,6 +1,5 @@
 #include "driver/label_run.hpp"
 
-#include "platform/signals.hpp"
 #include "userfile/user_record.hpp"
 
 namespace {
@@ -32,8 +31,8 @@ std::int32_t runLabels(RunState& run, std::string_view userDirectory,
         writeLabel(labelFile, openFiles, record, wantZipPlus4);
         labelWritten();
         // After the dot, so that a run ended by a signal shows one for every label it
-        // handed to the label file.
-        actOnNotedSignals();
+        // handed to the label file; a screen disturbed by a stop or a resize is shown again.
+        actOnNotedSignalsKeepingScreen(run.console);
         ++recordNumber;
     }
 

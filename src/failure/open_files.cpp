@@ -4,7 +4,7 @@
 
 namespace {
 
-std::function<void()>& entryOf(OpenFiles& files, OpenFileKind kind) {
+template <typename Files> auto& entryOf(Files& files, OpenFileKind kind) {
     return kind == OpenFileKind::userFile ? files.userFile : files.labelFile;
 }
 
@@ -33,7 +33,7 @@ void removeOpenFile(OpenFiles& files, OpenFileKind kind) {
 }
 
 bool isFileOpen(const OpenFiles& files, OpenFileKind kind) {
-    return static_cast<bool>(kind == OpenFileKind::userFile ? files.userFile : files.labelFile);
+    return static_cast<bool>(entryOf(files, kind));
 }
 
 void closeEveryOpenFile(OpenFiles& files) {
