@@ -174,3 +174,12 @@ const PlainGlyph* plainGlyph(LabelFont& font, gunichar character) {
     }
     return glyph.known > 0 ? &glyph : nullptr;
 }
+
+PangoLayout* layoutAt(LabelFont& font, double size) {
+    PangoLayout* layout = pango_layout_new(font.context);
+    PangoFontDescription* description = pango_font_description_copy(font.description);
+    pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
+    pango_layout_set_font_description(layout, description);
+    pango_font_description_free(description);
+    return layout;
+}

@@ -45,3 +45,6 @@ void requireFont(const LabelFont& font, const std::string& option);
 
 // The character's glyph when the font is fixed-pitch and draws it plainly; else nullptr.
 const PlainGlyph* plainGlyph(LabelFont& font, gunichar character);
+
+// A new text layout in the font at `size` points; the caller frees it (g_object_unref).
+PangoLayout* layoutAt(LabelFont& font, double size);

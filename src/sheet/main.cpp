@@ -23,6 +23,7 @@
 #include "sheet/render.hpp"
 #include "sheet/sheet_error.hpp"
 #include "sheet/signals.hpp"
+#include "sheet/stdio_file.hpp"
 #include "sheet/templates.hpp"
 #include "sheet/test_page.hpp"
 #include "sheet/text_fit.hpp"
@@ -33,23 +34,18 @@ namespace {
 constexpr std::size_t CLOSEST_SHOWN = 5;
 constexpr long MOST_CLIPPED_NAMED = 10;
 
-struct FileClose {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using InputFile = std::unique_ptr<std::FILE, FileClose>;
-
 void report(const std::string& subject, const std::string& message) {
     std::fprintf(stderr, "tagsmith-sheet: %s: %s\n", subject.c_str(), message.c_str());
 }
 
 // The label file is read twice (checked and counted first, then set), so it must be a file
 // that reads the same the second time.
-InputFile openLabelFile(const std::string& name) {
+StdioFile openLabelFile(const std::string& name) {
     struct stat status {};
     if (stat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
         throw SheetError{BAD_INPUT, name, "is not a regular file"};
     }
-    InputFile file(std::fopen(name.c_str(), "rb"));
+    StdioFile file(std::fopen(name.c_str(), "rb"));
     if (!file) {
         throw SheetError{BAD_INPUT, name, std::string("cannot be opened: ") + std::strerror(errno)};
     }
@@ -83,7 +79,7 @@ std::string clippedLabel(const Label& label) {
 
 Survey readAll(const Options& options, const LabelReading& reading, TextFitter* fitter,
                const Rect& area) {
-    InputFile file = openLabelFile(options.labelFile);
+    StdioFile file = openLabelFile(options.labelFile);
     LabelReader reader(file.get(), options.labelFile, reading);
     Survey survey;
     survey.reading = reading;
@@ -218,7 +214,7 @@ void reportClippedCount(const Options& options, long clipped) {
 // Sets every label, each page ended as soon as it is full so that no page waits in memory.
 void setLabels(const Options& options, Document& document, TextFitter& fitter,
                const LayoutChoice& choice, const Survey& survey) {
-    InputFile file = openLabelFile(options.labelFile);
+    StdioFile file = openLabelFile(options.labelFile);
     LabelReader reader(file.get(), options.labelFile, survey.reading);
     Progress progress = startProgress(survey.labels * choice.copies);
     Rect area = fitArea(document.sheet, choice);

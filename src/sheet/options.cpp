@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <getopt.h>
+#include <utility>
 
 #include "sheet/lengths.hpp"
 #include "sheet/sheet_error.hpp"
@@ -84,13 +85,20 @@ double offsetPart(const std::string& text) {
     return *points;
 }
 
-void readOffset(Options& options, const std::string& text) {
+// The two halves of an option's X,Y, refused with an example of its own.
+std::pair<std::string, std::string> pairOf(const char* option, const std::string& text,
+                                           const char* example) {
     std::size_t comma = text.find(',');
     if (comma == std::string::npos) {
-        refuse("--offset", "'" + text + "' is not X,Y (for instance 1.5mm,-2mm)");
+        refuse(option, "'" + text + "' is not X,Y (for instance " + example + ")");
     }
-    options.offsetX = offsetPart(text.substr(0, comma));
-    options.offsetY = offsetPart(text.substr(comma + 1));
+    return {text.substr(0, comma), text.substr(comma + 1)};
+}
+
+void readOffset(Options& options, const std::string& text) {
+    auto [x, y] = pairOf("--offset", text, "1.5mm,-2mm");
+    options.offsetX = offsetPart(x);
+    options.offsetY = offsetPart(y);
 }
 
 double scalePart(const std::string& text) {
@@ -104,12 +112,9 @@ double scalePart(const std::string& text) {
 }
 
 void readScale(Options& options, const std::string& text) {
-    std::size_t comma = text.find(',');
-    if (comma == std::string::npos) {
-        refuse("--scale", "'" + text + "' is not X,Y (for instance 1.004,0.997)");
-    }
-    options.scaleX = scalePart(text.substr(0, comma));
-    options.scaleY = scalePart(text.substr(comma + 1));
+    auto [x, y] = pairOf("--scale", text, "1.004,0.997");
+    options.scaleX = scalePart(x);
+    options.scaleY = scalePart(y);
 }
 
 double margin(const std::string& text) {

@@ -1,7 +1,6 @@
 #include "sheet/test_page.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "sheet/lengths.hpp"
@@ -17,20 +16,11 @@ constexpr double RULER_LINE_WIDTH = 0.3;
 constexpr double RULER_FONT_SIZE = 6.0;
 constexpr double LARGEST_NUMBER_SIZE = 14.0;
 
-PangoLayout* textLayout(TextFitter& fitter, const std::string& text, double size) {
-    PangoLayout* layout = pango_layout_new(fitter.font.context);
-    PangoFontDescription* description = pango_font_description_copy(fitter.font.description);
-    pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
-    pango_layout_set_font_description(layout, description);
-    pango_font_description_free(description);
-    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
-    return layout;
-}
-
 // Text centred on (x, y).
 void showCentred(Document& document, TextFitter& fitter, const std::string& text, double size,
                  double x, double y) {
-    PangoLayout* layout = textLayout(fitter, text, size);
+    PangoLayout* layout = layoutAt(fitter.font, size);
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
     PangoRectangle logical{};
     pango_layout_get_extents(layout, nullptr, &logical);
     cairo_move_to(document.cairo, x - (logical.x + logical.width / 2.0) / PANGO_SCALE,

@@ -8,15 +8,6 @@ namespace {
 // units (a 32-bit count of 1/1024 points).
 constexpr long MOST_LAID_OUT_CHARACTERS = 10000;
 
-PangoLayout* layoutAt(LabelFont& font, double size) {
-    PangoLayout* layout = pango_layout_new(font.context);
-    PangoFontDescription* description = pango_font_description_copy(font.description);
-    pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
-    pango_layout_set_font_description(layout, description);
-    pango_font_description_free(description);
-    return layout;
-}
-
 // Adds the line's glyphs to the fitter's and gives its width in points per point of size,
 // or a negative number when a character of it needs a layout.
 double addPlainLine(TextFitter& fitter, const std::string& line) {

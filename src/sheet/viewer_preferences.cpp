@@ -12,14 +12,11 @@
 #include <sys/stat.h>
 
 #include "sheet/sheet_error.hpp"
+#include "sheet/stdio_file.hpp"
 
 namespace {
 
 constexpr std::size_t COPY_SIZE = 64 * 1024;
-
-struct FileClose {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 [[noreturn]] void fail(const OutputFile& output, const std::string& what) {
     throw SheetError{OUTPUT_FAILED, output.name, "cannot be written: " + what};
@@ -76,7 +73,7 @@ struct MappedDraft {
 // The finished document goes to a temporary copy of its own while the drawn one is still
 // read from the output's temporary, then back into that emptied temporary.
 void writeAtActualSize(OutputFile& output) {
-    std::unique_ptr<std::FILE, FileClose> finished(std::tmpfile());
+    StdioFile finished(std::tmpfile());
     if (!finished) {
         fail(output, std::string("no temporary copy: ") + std::strerror(errno));
     }
