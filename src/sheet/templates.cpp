@@ -27,6 +27,7 @@ using PaperSizes = std::map<std::string, PaperSize>;
 
 constexpr long MOST_ACROSS_OR_DOWN = 1000;
 constexpr long MOST_LABELS_A_SHEET = 10000;
+constexpr const char* PAPER_FILE = "paper-sizes.xml";
 
 struct XmlDocFree {
     void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
@@ -65,25 +66,21 @@ bool isElement(const xmlNode* node, const char* name) {
            xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
 }
 
-std::optional<std::string> attribute(const xmlNode* node, const char* name) {
-    return attributeAsWritten(node, name);
-}
-
 std::string textAttribute(const xmlNode* node, const char* name) {
-    return attribute(node, name).value_or("");
+    return attributeAsWritten(node, name).value_or("");
 }
 
 // Translatable texts are written with a leading underscore in the name of the attribute.
 std::string translatableAttribute(const xmlNode* node, const char* name) {
     std::string marked = std::string("_") + name;
-    if (auto text = attribute(node, marked.c_str())) {
+    if (auto text = attributeAsWritten(node, marked.c_str())) {
         return *text;
     }
     return textAttribute(node, name);
 }
 
 double lengthAttribute(const std::string& file, const xmlNode* node, const char* name) {
-    std::optional<std::string> text = attribute(node, name);
+    std::optional<std::string> text = attributeAsWritten(node, name);
     if (!text) {
         return 0;
     }
@@ -105,12 +102,17 @@ int countAttribute(const std::string& file, const xmlNode* node, const char* nam
     return static_cast<int>(*count);
 }
 
-// Checked as each grid is read, so that no sum can overflow.
-void requireFewLabels(const std::string& file, const xmlNode* node, const SheetTemplate& sheet) {
-    long count = 0;
+int labelCount(const SheetTemplate& sheet) {
+    int count = 0;
     for (const LabelGrid& grid : sheet.grids) {
-        count += static_cast<long>(grid.across) * grid.down;
+        count += grid.across * grid.down;
     }
+    return count;
+}
+
+// Checked as each grid is read (each at most 1,000 a side), so that no sum can overflow.
+void requireFewLabels(const std::string& file, const xmlNode* node, const SheetTemplate& sheet) {
+    int count = labelCount(sheet);
     if (count > MOST_LABELS_A_SHEET) {
         failAt(file, node,
                "the sheet has " + std::to_string(count) + " labels, more than " +
@@ -232,7 +234,7 @@ PaperSizes readPaperFile(const std::string& file) {
 
 // A folder of one's own templates may leave the paper sizes to the installed database.
 PaperSizes paperSizesFor(const std::string& folder) {
-    std::string own = folder + "/paper-sizes.xml";
+    std::string own = folder + "/" + PAPER_FILE;
     std::error_code error;
     bool ownExists = std::filesystem::exists(own, error);
     if (error) {
@@ -241,7 +243,7 @@ PaperSizes paperSizesFor(const std::string& folder) {
     if (ownExists) {
         return readPaperFile(own);
     }
-    return readPaperFile(std::string(TAGSMITH_TEMPLATES_DIR) + "/paper-sizes.xml");
+    return readPaperFile(std::string(TAGSMITH_TEMPLATES_DIR) + "/" + PAPER_FILE);
 }
 
 std::string lowerCase(std::string_view text) {
@@ -336,7 +338,7 @@ void fillEquivalents(std::vector<SheetTemplate>& templates) {
         }
         filled[i] = copy;
     }
-    templates = filled;
+    templates = std::move(filled);
 }
 
 std::size_t editDistance(const std::string& one, const std::string& other) {
@@ -355,14 +357,6 @@ std::size_t editDistance(const std::string& one, const std::string& other) {
         }
     }
     return row.back();
-}
-
-int labelCount(const SheetTemplate& sheet) {
-    int count = 0;
-    for (const LabelGrid& grid : sheet.grids) {
-        count += grid.across * grid.down;
-    }
-    return count;
 }
 
 std::string gridText(const SheetTemplate& sheet) {
@@ -475,6 +469,9 @@ TemplateDatabase loadTemplates(const std::string& folder) {
     PaperSizes papers = paperSizesFor(folder);
     TemplateDatabase database;
     for (const std::string& file : xmlFilesOf(folder)) {
+        if (std::filesystem::path(file).filename() == PAPER_FILE) {
+            continue; // read once, just above
+        }
         XmlDocument document = readXml(file);
         const xmlNode* root = xmlDocGetRootElement(document.get());
         if (root != nullptr && isElement(root, "Glabels-templates")) {
