@@ -34,10 +34,14 @@ std::string linesOf(std::size_t count, std::size_t length) {
     return bytes;
 }
 
+// A case's label file is made when the case runs, not when the cases are listed: every
+// test process lists them all, and the longest file is megabytes.
+using LabelFileBytes = std::string (*)();
+
 struct HostileLabels {
     std::string name;
     std::vector<std::string> options;
-    std::string bytes;
+    LabelFileBytes bytes;
     std::string message; // after "tagsmith-sheet: FILE: "
 };
 
@@ -45,7 +49,7 @@ class HostileLabelFiles : public testing::TestWithParam<HostileLabels> {};
 
 TEST_P(HostileLabelFiles, AreStatusOneNamingTheLineAndNothingIsWritten) {
     TempDir dir;
-    writeFileBytes(dir / "labels.txt", GetParam().bytes);
+    writeFileBytes(dir / "labels.txt", GetParam().bytes());
     std::vector<std::string> arguments = GetParam().options;
     arguments.insert(arguments.end(), {dir / "labels.txt", "-o", "-"});
     SheetRun run = runSheet(arguments);
@@ -62,50 +66,53 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         HostileLabels{"OverLongTwoBytes",
                       {UTF8},
-                      labelNamed("Ana \xC0\xAF"),
+                      [] { return labelNamed("Ana \xC0\xAF"); },
                       "line 2 (label 1): byte 0xC0 at column 5 is not text in UTF-8"},
         HostileLabels{"OverLongFourBytes",
                       {UTF8},
-                      labelNamed("Ana \xF0\x80\x80\xAF"),
+                      [] { return labelNamed("Ana \xF0\x80\x80\xAF"); },
                       "line 2 (label 1): byte 0xF0 at column 5 is not text in UTF-8"},
         HostileLabels{"Surrogate",
                       {UTF8},
-                      labelNamed("Ana \xED\xA0\x80"),
+                      [] { return labelNamed("Ana \xED\xA0\x80"); },
                       "line 2 (label 1): byte 0xED at column 5 is not text in UTF-8"},
         HostileLabels{"AboveTheLargestCodePoint",
                       {UTF8},
-                      labelNamed("Ana \xF4\x90\x80\x80"),
+                      [] { return labelNamed("Ana \xF4\x90\x80\x80"); },
                       "line 2 (label 1): byte 0xF4 at column 5 is not text in UTF-8 (a code "
                       "point above U+10FFFF)"},
         HostileLabels{"FiveBytes",
                       {UTF8},
-                      labelNamed("Ana \xF8\x88\x80\x80\x80"),
+                      [] { return labelNamed("Ana \xF8\x88\x80\x80\x80"); },
                       "line 2 (label 1): byte 0xF8 at column 5 is not text in UTF-8 (a form of "
                       "five or six bytes)"},
-        HostileLabels{"SixBytesInTheSecondLabel",
-                      {UTF8},
-                      GOOD_LABEL + labelNamed("Kim \xC3\xA9 \xFC\x84\x80\x80\x80\x80"),
-                      "line 8 (label 2): byte 0xFC at column 8 is not text in UTF-8 (a form of "
-                      "five or six bytes)"},
+        HostileLabels{
+            "SixBytesInTheSecondLabel",
+            {UTF8},
+            [] { return GOOD_LABEL + labelNamed("Kim \xC3\xA9 \xFC\x84\x80\x80\x80\x80"); },
+            "line 8 (label 2): byte 0xFC at column 8 is not text in UTF-8 (a form of "
+            "five or six bytes)"},
         HostileLabels{"AboveTheLargestCodePointInUcs4",
                       {"--encoding=UCS-4"},
-                      labelNamed(std::string("\0\0\0A\x7F\xFF\xFF\xFF", 8)),
+                      [] { return labelNamed(std::string("\0\0\0A\x7F\xFF\xFF\xFF", 8)); },
                       "line 2 (label 1): byte 0x7F at column 5 is not text in UCS-4 (a form of "
                       "five or six bytes)"},
         HostileLabels{"Utf8MarkReadAsCp437",
                       {},
-                      "\xEF\xBB\xBF" + GOOD_LABEL,
+                      [] { return "\xEF\xBB\xBF" + GOOD_LABEL; },
                       "line 1 (label 1): the file starts with a UTF-8 byte-order mark, but is "
                       "read as CP437 (see --encoding)"},
         HostileLabels{"Gb18030Mark",
                       {"--encoding=GB18030"},
-                      "\x84\x31\x95\x33" + GOOD_LABEL,
+                      [] { return "\x84\x31\x95\x33" + GOOD_LABEL; },
                       "line 1 (label 1): the file starts with a byte-order mark, which is not "
                       "label text"},
         HostileLabels{"MarkOfALenientFile",
                       {"--lenient"},
-                      "\xEF\xBB\xBF"
-                      "Ana\n",
+                      [] {
+                          return std::string("\xEF\xBB\xBF"
+                                             "Ana\n");
+                      },
                       "line 1 (label 1): the file starts with a UTF-8 byte-order mark, but is "
                       "read as CP437 (see --encoding)"}),
     CaseName());
@@ -115,27 +122,28 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         HostileLabels{"LineOfOneByteTooMany",
                       {},
-                      labelNamed(std::string(65537, 'W')),
+                      [] { return labelNamed(std::string(65537, 'W')); },
                       "line 2 (label 1): the line is longer than any label can show (more than "
                       "65536 bytes)"},
         HostileLabels{"LineOfTenMegabytes",
                       {},
-                      GOOD_LABEL + labelNamed(std::string(10'000'000, 'W')),
+                      [] { return GOOD_LABEL + labelNamed(std::string(10'000'000, 'W')); },
                       "line 8 (label 2): the line is longer than any label can show (more than "
                       "65536 bytes)"},
         HostileLabels{"LineTooLongOnceUtf8",
                       {},
-                      labelNamed(std::string(30000, '\xDB')), // each a block, three bytes
+                      // each a block, three bytes
+                      [] { return labelNamed(std::string(30000, '\xDB')); },
                       "line 2 (label 1): the line is longer than any label can show (more than "
                       "65536 bytes as UTF-8)"},
         HostileLabels{"LenientLabelOfTooManyLines",
                       {"--lenient"},
-                      linesOf(100'000, 3),
+                      [] { return linesOf(100'000, 3); },
                       "line 201 (label 1): the label is longer than any label can show (more "
                       "than 200 lines or 65536 bytes)"},
         HostileLabels{"LenientLabelOfTooManyBytes",
                       {"--lenient"},
-                      linesOf(3, 40000),
+                      [] { return linesOf(3, 40000); },
                       "line 2 (label 1): the label is longer than any label can show (more "
                       "than 200 lines or 65536 bytes)"}),
     CaseName());
@@ -143,14 +151,14 @@ INSTANTIATE_TEST_SUITE_P(
 struct FineLabels {
     std::string name;
     std::vector<std::string> options;
-    std::string bytes;
+    LabelFileBytes bytes;
 };
 
 class FineLabelFiles : public testing::TestWithParam<FineLabels> {};
 
 TEST_P(FineLabelFiles, AreSet) {
     TempDir dir;
-    writeFileBytes(dir / "labels.txt", GetParam().bytes);
+    writeFileBytes(dir / "labels.txt", GetParam().bytes());
     std::vector<std::string> arguments = GetParam().options;
     arguments.insert(arguments.end(), {dir / "labels.txt", "-o", "-"});
     SheetRun run = runSheet(arguments);
@@ -161,14 +169,18 @@ TEST_P(FineLabelFiles, AreSet) {
 INSTANTIATE_TEST_SUITE_P(
     Text, FineLabelFiles,
     testing::Values(
-        FineLabels{"Utf8MarkIsSkipped", {UTF8}, "\xEF\xBB\xBF" + GOOD_LABEL},
+        FineLabels{"Utf8MarkIsSkipped", {UTF8}, [] { return "\xEF\xBB\xBF" + GOOD_LABEL; }},
         FineLabels{"Utf8MarkOfALenientFile",
                    {UTF8, "--lenient"},
-                   "\xEF\xBB\xBF"
-                   "Ana\n"},
+                   [] {
+                       return std::string("\xEF\xBB\xBF"
+                                          "Ana\n");
+                   }},
         // One byte of TSCII is up to four Tamil characters, twelve bytes of UTF-8.
-        FineLabels{"TsciiThatExpands", {"--encoding=TSCII"}, labelNamed(std::string(200, '\x82'))},
-        FineLabels{"LineAsLongAsAllowed", {}, labelNamed(std::string(65536, 'W'))}),
+        FineLabels{"TsciiThatExpands",
+                   {"--encoding=TSCII"},
+                   [] { return labelNamed(std::string(200, '\x82')); }},
+        FineLabels{"LineAsLongAsAllowed", {}, [] { return labelNamed(std::string(65536, 'W')); }}),
     CaseName());
 
 // A template file of one sheet, "Test 1", on US Letter: `label` is its label element.
