@@ -53,9 +53,11 @@ check: test-release
 test-release: build
 	@$(call run_tests,build)
 
+# The benchmarks are left out of the sanitizer build: their figures mean nothing there.
 test-sanitize:
 	@scripts/setup test
-	@$(call configure,build-sanitize,-DCMAKE_BUILD_TYPE=Debug -DTAGSMITH_SANITIZE=ON $(REQUIRE_SHEET))
+	@$(call configure,build-sanitize,-DCMAKE_BUILD_TYPE=Debug -DTAGSMITH_SANITIZE=ON \
+		-DTAGSMITH_BENCH=OFF $(REQUIRE_SHEET))
 	@cmake --build build-sanitize $(QUIET_BUILD)
 	@$(call run_tests,build-sanitize)
 
