@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -25,6 +26,10 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 // Crash signals the caller ignored, as it left them; read by the handler only.
 bool crashIgnoredByCaller[NSIG] = {};
 
+// The thread that runs the program and holds signals around its steps. A library's thread
+// takes a signal that this one holds back, so an ending signal is acted on here alone.
+pthread_t runThread;
+
 extern "C" void removeTemporaryAndDie(int signalNumber) {
     if (guarded.load(std::memory_order_acquire)) {
         unlink(guardedPath);
@@ -33,6 +38,16 @@ extern "C" void removeTemporaryAndDie(int signalNumber) {
     // action, as soon as the handler returns.
     signal(signalNumber, SIG_DFL);
     raise(signalNumber);
+}
+
+// An ending signal that another thread took is sent on to the run's thread, which takes it
+// once its step and guard are done.
+extern "C" void endOnTheRunThread(int signalNumber) {
+    if (!pthread_equal(pthread_self(), runThread)) {
+        pthread_kill(runThread, signalNumber);
+        return;
+    }
+    removeTemporaryAndDie(signalNumber);
 }
 
 // A real fault, and abort(), end the process even where the caller ignored the signal, so
@@ -58,7 +73,7 @@ void takeSignal(int signalNumber) {
         return;
     }
     struct sigaction action {};
-    action.sa_handler = removeTemporaryAndDie;
+    action.sa_handler = endOnTheRunThread;
     sigfillset(&action.sa_mask);
     sigaction(signalNumber, &action, nullptr);
 }
@@ -85,6 +100,7 @@ void setCrashStack() {
 } // namespace
 
 void installSheetSignals() {
+    runThread = pthread_self();
     for (int signalNumber : IGNORED_SIGNALS) {
         signal(signalNumber, SIG_IGN);
     }

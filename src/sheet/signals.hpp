@@ -19,7 +19,8 @@ void installSheetSignals();
 bool guardTemporary(const std::string& path);
 void releaseTemporary();
 
-// Holds back every signal for its lifetime (this thread), for a step and its guard.
+// Holds back every signal for its lifetime, for a step and its guard. It holds this
+// thread's; an ending signal that another thread takes meanwhile is sent on to this one.
 struct SignalsHeld {
     SignalsHeld();
     ~SignalsHeld();

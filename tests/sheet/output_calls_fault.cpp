@@ -4,16 +4,20 @@
 // anything but a regular file moves no bytes and names no reason. "crash-segv" and
 // "crash-abort": the first write to a regular file (the temporary) crashes the program
 // for real, by a fault or by abort(). "name-taken": the first name tried for a named
-// temporary is taken by someone else (a file holding "another's") just as a SIGTERM
-// comes. "close-fails": closing a regular file reports an I/O error (as a network file
-// system may, after the data was written). Faults are joined by commas.
+// temporary is taken by someone else (a file holding "another's"), and a SIGTERM comes
+// just as the next one is made, while a thread (as a library's may) takes any signal that
+// the program holds back. "close-fails": closing a regular file reports an I/O error (as a network
+// file system may, after the data was written). Faults are joined by commas.
 
 #include "sheet/output_calls.hpp"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <future>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -35,6 +39,35 @@ bool faultIs(const std::string& name) {
     std::abort();
 }
 
+// An idle thread that takes every signal, so that one the program holds back goes to it;
+// it notes each that it took and that let it go on.
+std::atomic<bool> threadTookSignal{false};
+
+void startThreadTakingSignals() {
+    std::promise<void> ready;
+    std::future<void> started = ready.get_future();
+    std::thread([&ready] {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_UNBLOCK, &all, nullptr);
+        ready.set_value();
+        for (;;) {
+            pause();
+            threadTookSignal = true;
+        }
+    }).detach();
+    started.wait();
+}
+
+// A SIGTERM sent to the process, which the thread above takes; returns once the thread has
+// gone on from it, which a program that dies by it there never lets happen.
+void terminateWhileHeld() {
+    kill(getpid(), SIGTERM);
+    for (int tries = 0; tries < 10'000 && !threadTookSignal; ++tries) {
+        usleep(1000);
+    }
+}
+
 bool isRegularFile(int fd) {
     struct stat status {};
     return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
@@ -51,19 +84,23 @@ int openUnnamedFile(const std::string& folder) {
 }
 
 int openNewFile(const std::string& path) {
-    static bool taken = false;
-    if (faultIs("name-taken") && !taken) {
-        taken = true;
+    static int tries = 0;
+    bool nameTaken = faultIs("name-taken");
+    if (nameTaken && ++tries == 1) {
+        startThreadTakingSignals();
         int other = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (other >= 0) {
             write(other, "another's", 9);
             close(other);
         }
-        kill(getpid(), SIGTERM);
         errno = EEXIST;
         return -1;
     }
-    return open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (nameTaken && tries == 2) {
+        terminateWhileHeld();
+    }
+    return fd;
 }
 
 ssize_t writeSome(int fd, const unsigned char* bytes, std::size_t count) {

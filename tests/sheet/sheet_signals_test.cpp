@@ -220,8 +220,9 @@ INSTANTIATE_TEST_SUITE_P(
                     CrashCase{"AbortIgnoredByCaller", "crash-abort", SIGABRT, true}),
     CaseName());
 
-// The name first tried for the temporary is someone else's file, and a signal comes just
-// then: the run dies by it, and the other's file stays.
+// The name first tried for the temporary is someone else's file, and a signal comes as the
+// next is made, taken by another thread: the run dies by it once the name is guarded,
+// leaving only the other's file.
 TEST(NameTaken, ASignalThenLeavesTheOtherFile) {
     Folder folder(1);
     SheetStart start;
