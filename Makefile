@@ -9,6 +9,9 @@
 #                 each fuzz target for a short while
 #   make package  builds a Debian package of each program with its manual page
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Tests spend much of their time waiting on the programs and terminals they drive: twice
+# as many at once as there are jobs keep the processors busy.
+TEST_JOBS ?= $(shell echo $$(($(JOBS) * 2)))
 # The test output is filtered; the filter must not hide a failing status.
 SHELL := bash
 .SHELLFLAGS := -o pipefail -c
@@ -26,7 +29,7 @@ NO_SHEET_REQUIRED = -DTAGSMITH_REQUIRE_SHEET=OFF
 QUIET_BUILD = -j $(JOBS) -- --no-print-directory -s
 # $(call run_tests,FOLDER): what failed in full, each skipped test with its reason, and a
 # line per test program (its label) with the totals.
-run_tests = scripts/run_tests $(1) $(JOBS)
+run_tests = scripts/run_tests $(1) $(TEST_JOBS)
 
 .PHONY: all programs build run check test test-release test-sanitize test-fuzz package clean
 
