@@ -66,10 +66,14 @@ test-sanitize:
 
 # The fuzz targets (clang and libFuzzer), each run for FUZZ_SECONDS on a copy of its corpus.
 FUZZ_SECONDS ?= 30
+# Optimised as in a release; a finding's report needs only the line tables, and full
+# debugging data took a quarter of the compile.
+FUZZ_FLAGS = -O2 -gline-tables-only -DNDEBUG
 test-fuzz:
 	@scripts/setup test
 	@CC=clang CXX=clang++ $(call configure,build-fuzz,-DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DTAGSMITH_FUZZ=ON -DBUILD_TESTING=OFF -DTAGSMITH_BENCH=OFF)
+		"-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$(FUZZ_FLAGS)" -DTAGSMITH_FUZZ=ON \
+		-DBUILD_TESTING=OFF -DTAGSMITH_BENCH=OFF)
 	@cmake --build build-fuzz --target fuzz_user_records fuzz_names fuzz_line_entry \
 		fuzz_label_text fuzz_templates $(QUIET_BUILD)
 	@tests/fuzz/run_fuzzers.sh build-fuzz $(FUZZ_SECONDS)
