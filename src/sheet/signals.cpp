@@ -27,7 +27,8 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 bool crashIgnoredByCaller[NSIG] = {};
 
 // The thread that runs the program and holds signals around its steps. A library's thread
-// takes a signal that this one holds back, so an ending signal is acted on here alone.
+// may take a signal that this one holds back, so a signal sent to end the run is acted on
+// here alone.
 pthread_t runThread;
 
 extern "C" void removeTemporaryAndDie(int signalNumber) {
@@ -40,22 +41,26 @@ extern "C" void removeTemporaryAndDie(int signalNumber) {
     raise(signalNumber);
 }
 
-// An ending signal that another thread took is sent on to the run's thread, which takes it
-// once its step and guard are done.
+// A signal that another thread took is sent on to the run's thread, which takes it once
+// its step and guard are done. False on the run's thread, or where it cannot be sent on.
+bool sentOnToTheRunThread(int signalNumber) {
+    return !pthread_equal(pthread_self(), runThread) && pthread_kill(runThread, signalNumber) == 0;
+}
+
 extern "C" void endOnTheRunThread(int signalNumber) {
-    if (!pthread_equal(pthread_self(), runThread)) {
-        pthread_kill(runThread, signalNumber);
-        return;
+    if (!sentOnToTheRunThread(signalNumber)) {
+        removeTemporaryAndDie(signalNumber);
     }
-    removeTemporaryAndDie(signalNumber);
 }
 
 // A real fault, and abort(), end the process even where the caller ignored the signal, so
-// the handler is there whatever the caller left. Only the same signal sent by someone else
-// stays ignored as the caller asked.
+// the handler is there whatever the caller left; they are acted on where they happen. Only
+// the same signal sent by someone else stays ignored as the caller asked, and is otherwise
+// acted on by the run's thread as an ending signal is.
 extern "C" void removeTemporaryAndCrash(int signalNumber, siginfo_t* info, void*) {
     bool sentByAnother = info->si_code <= 0 && info->si_pid != getpid();
-    if (crashIgnoredByCaller[signalNumber] && sentByAnother) {
+    if (sentByAnother &&
+        (crashIgnoredByCaller[signalNumber] || sentOnToTheRunThread(signalNumber))) {
         return;
     }
     removeTemporaryAndDie(signalNumber);
@@ -67,7 +72,8 @@ bool callerIgnores(int signalNumber) {
     return found.sa_handler == SIG_IGN;
 }
 
-// No other signal interrupts the handler while it removes the temporary.
+// No other signal interrupts the handler while it removes the temporary. A thread that
+// only sent the signal on goes on with what it was doing.
 void takeSignal(int signalNumber) {
     if (callerIgnores(signalNumber)) {
         return;
@@ -75,6 +81,7 @@ void takeSignal(int signalNumber) {
     struct sigaction action {};
     action.sa_handler = endOnTheRunThread;
     sigfillset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
     sigaction(signalNumber, &action, nullptr);
 }
 

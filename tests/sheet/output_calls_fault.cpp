@@ -6,8 +6,8 @@
 // for real, by a fault or by abort(). "name-taken": the first name tried for a named
 // temporary is taken by someone else (a file holding "another's"), and a SIGTERM comes
 // just as the next one is made, while a thread (as a library's may) takes any signal that
-// the program holds back. "close-fails": closing a regular file reports an I/O error (as a network
-// file system may, after the data was written). Faults are joined by commas.
+// the program holds back. "close-fails": closing a regular file reports an I/O error (as a
+// network file system may, after the data was written). Faults are joined by commas.
 
 #include "sheet/output_calls.hpp"
 
@@ -15,7 +15,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <future>
 #include <string>
 #include <thread>
 
@@ -39,31 +38,29 @@ bool faultIs(const std::string& name) {
     std::abort();
 }
 
-// An idle thread that takes every signal, so that one the program holds back goes to it;
-// it notes each that it took and that let it go on.
-std::atomic<bool> threadTookSignal{false};
+// An idle thread that takes any signal the program holds back. It takes signals only while
+// it waits for them, so it notes each one it took and went on from.
+std::atomic<bool> threadWentOn{false};
 
 void startThreadTakingSignals() {
-    std::promise<void> ready;
-    std::future<void> started = ready.get_future();
-    std::thread([&ready] {
+    std::thread([] {
         sigset_t all;
         sigfillset(&all);
-        pthread_sigmask(SIG_UNBLOCK, &all, nullptr);
-        ready.set_value();
+        pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        sigset_t none;
+        sigemptyset(&none);
         for (;;) {
-            pause();
-            threadTookSignal = true;
+            sigsuspend(&none);
+            threadWentOn = true;
         }
     }).detach();
-    started.wait();
 }
 
-// A SIGTERM sent to the process, which the thread above takes; returns once the thread has
+// A SIGTERM sent to the process, which the thread above takes; returns once that thread has
 // gone on from it, which a program that dies by it there never lets happen.
 void terminateWhileHeld() {
     kill(getpid(), SIGTERM);
-    for (int tries = 0; tries < 10'000 && !threadTookSignal; ++tries) {
+    for (int polls = 0; polls < 10'000 && !threadWentOn; ++polls) {
         usleep(1000);
     }
 }
@@ -84,9 +81,9 @@ int openUnnamedFile(const std::string& folder) {
 }
 
 int openNewFile(const std::string& path) {
-    static int tries = 0;
+    static int namesTried = 0;
     bool nameTaken = faultIs("name-taken");
-    if (nameTaken && ++tries == 1) {
+    if (nameTaken && ++namesTried == 1) {
         startThreadTakingSignals();
         int other = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (other >= 0) {
@@ -97,7 +94,7 @@ int openNewFile(const std::string& path) {
         return -1;
     }
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (nameTaken && tries == 2) {
+    if (nameTaken && namesTried == 2) {
         terminateWhileHeld();
     }
     return fd;
