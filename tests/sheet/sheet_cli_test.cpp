@@ -13,6 +13,7 @@
 #include "support/as_nobody.hpp"
 #include "support/file_bytes.hpp"
 #include "support/named_case.hpp"
+#include "support/program_copies.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -131,25 +132,32 @@ TEST(Output, AFailedRunLeavesAnEarlierFileAsItWasAndNoTemporary) {
     EXPECT_EQ(listing.output, "bad.txt\nlabels.txt\nout.pdf\n");
 }
 
-// A PDF gets its viewer preferences through a temporary copy of its own; /tmp here is a full tmpfs
-// of 4 KiB in a private mount namespace (the run's folder stays reachable as its working
-// directory).
+// A PDF gets its viewer preferences through a temporary copy of its own; /tmp here is a
+// full tmpfs of 4 KiB in a private mount namespace. The run's folder stays reachable as its
+// working directory, and the program runs from copies in it: the build may lie under /tmp.
 TEST(Output, AFullTemporaryFolderIsStatusTwoAndLeavesNothing) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root for a private mount of /tmp";
     }
     LabelFolder folder;
-    std::string script = "mount -t tmpfs -o size=4k tmpfs /tmp || exit 99; exec " +
-                         std::string(TAGSMITH_SHEET_BINARY) + " labels.txt -o out.pdf";
-    SheetRun run = runCommand({"unshare", "-m", "sh", "-c", script}, folder.dir.path);
-    if (run.exitCode == 99 || run.exitCode == 127 || run.exitCode == 1) {
+    mkdir((folder.dir / "program").c_str(), 0755);
+    std::vector<std::string> words{
+        "unshare", "-m", "sh", "-c", "mount -t tmpfs -o size=4k tmpfs /tmp || exit 99; exec \"$@\"",
+        "sh"};
+    for (const std::string& word :
+         programFromCopies(folder.dir / "program", "program", TAGSMITH_SHEET_BINARY)) {
+        words.push_back(word);
+    }
+    words.insert(words.end(), {"labels.txt", "-o", "out.pdf"});
+    SheetRun run = runCommand(words, folder.dir.path);
+    if (run.exitCode == 99 || (run.exitCode == 1 && run.errors.starts_with("unshare:"))) {
         GTEST_SKIP() << "private mounts do not work here: " << run.errors;
     }
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.errors, "tagsmith-sheet: out.pdf: cannot be written: its temporary copy: No "
                           "space left on device\n");
     SheetRun listing = runCommand({"ls", "-A", folder.dir.path});
-    EXPECT_EQ(listing.output, "labels.txt\n");
+    EXPECT_EQ(listing.output, "labels.txt\nprogram\n");
 }
 
 TEST(Output, TheLabelFileItselfIsNeverReplaced) {
