@@ -187,13 +187,7 @@ class BadOptions : public testing::TestWithParam<BadOption> {};
 
 TEST_P(BadOptions, AreStatusOneWithOneLine) {
     LabelFolder folder;
-    std::vector<std::string> arguments = GetParam().arguments;
-    for (std::string& argument : arguments) {
-        if (argument == "@") {
-            argument = folder.labels;
-        }
-    }
-    SheetRun run = runSheet(arguments);
+    SheetRun run = runSheet(withLabelFile(GetParam().arguments, folder.labels));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.errors, "tagsmith-sheet: " + GetParam().message + "\n");
     EXPECT_FALSE(fileExists(folder.dir / "labels.pdf"));

@@ -47,12 +47,19 @@ struct HostileLabels {
 
 class HostileLabelFiles : public testing::TestWithParam<HostileLabels> {};
 
+// The program on a label file of `bytes` in `dir`, with `options`, the document to standard
+// output.
+SheetRun runOnLabelBytes(const TempDir& dir, const std::vector<std::string>& options,
+                         LabelFileBytes bytes) {
+    writeFileBytes(dir / "labels.txt", bytes());
+    std::vector<std::string> arguments = options;
+    arguments.insert(arguments.end(), {dir / "labels.txt", "-o", "-"});
+    return runSheet(arguments);
+}
+
 TEST_P(HostileLabelFiles, AreStatusOneNamingTheLineAndNothingIsWritten) {
     TempDir dir;
-    writeFileBytes(dir / "labels.txt", GetParam().bytes());
-    std::vector<std::string> arguments = GetParam().options;
-    arguments.insert(arguments.end(), {dir / "labels.txt", "-o", "-"});
-    SheetRun run = runSheet(arguments);
+    SheetRun run = runOnLabelBytes(dir, GetParam().options, GetParam().bytes);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.errors,
               "tagsmith-sheet: " + (dir / "labels.txt") + ": " + GetParam().message + "\n");
@@ -158,10 +165,7 @@ class FineLabelFiles : public testing::TestWithParam<FineLabels> {};
 
 TEST_P(FineLabelFiles, AreSet) {
     TempDir dir;
-    writeFileBytes(dir / "labels.txt", GetParam().bytes());
-    std::vector<std::string> arguments = GetParam().options;
-    arguments.insert(arguments.end(), {dir / "labels.txt", "-o", "-"});
-    SheetRun run = runSheet(arguments);
+    SheetRun run = runOnLabelBytes(dir, GetParam().options, GetParam().bytes);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.output.substr(0, 5), "%PDF-");
 }
@@ -381,13 +385,7 @@ class GroupedOptions : public testing::TestWithParam<GroupedOption> {};
 TEST_P(GroupedOptions, AreNamedAsTyped) {
     TempDir dir;
     writeFileBytes(dir / "labels.txt", GOOD_LABEL);
-    std::vector<std::string> arguments = GetParam().arguments;
-    for (std::string& argument : arguments) {
-        if (argument == "@") {
-            argument = dir / "labels.txt";
-        }
-    }
-    SheetRun run = runSheet(arguments, dir.path);
+    SheetRun run = runSheet(withLabelFile(GetParam().arguments, dir / "labels.txt"), dir.path);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.errors,
               "tagsmith-sheet: " + GetParam().message + " (see tagsmith-sheet --help)\n");

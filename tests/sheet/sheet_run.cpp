@@ -58,3 +58,13 @@ std::string labelFileOf(const std::vector<std::vector<std::string>>& labels) {
     }
     return bytes;
 }
+
+std::vector<std::string> withLabelFile(std::vector<std::string> arguments,
+                                       const std::string& labels) {
+    for (std::string& argument : arguments) {
+        if (argument == "@") {
+            argument = labels;
+        }
+    }
+    return arguments;
+}

@@ -16,5 +16,9 @@ SheetRun runCommand(const std::vector<std::string>& words, const std::string& wo
 // tagsmith-sheet with these arguments.
 SheetRun runSheet(const std::vector<std::string>& arguments, const std::string& workDir = ".");
 
+// The arguments of a table's row, each "@" in them replaced by the label file's name.
+std::vector<std::string> withLabelFile(std::vector<std::string> arguments,
+                                       const std::string& labels);
+
 // Labels of three lines each, as tagsmith writes them.
 std::string labelFileOf(const std::vector<std::vector<std::string>>& labels);
