@@ -26,40 +26,60 @@ if(NOT TAGSMITH_SHEET_BUILT)
     return()
 endif()
 
-add_library(tagsmith_sheet_core STATIC
-    src/sheet/lengths.cpp
-    src/sheet/templates.cpp
-    src/sheet/label_text.cpp
-    src/sheet/text_conversion.cpp
-    src/sheet/utf8_check.cpp
-    src/sheet/strict_numbers.cpp
-    src/sheet/xml_attributes.cpp
-    src/sheet/layout.cpp
-    src/sheet/label_font.cpp
-    src/sheet/text_fit.cpp
-    src/sheet/render.cpp
-    src/sheet/test_page.cpp
-    src/sheet/document_title.cpp
-    src/sheet/output_file.cpp
-    src/sheet/signals.cpp
-    src/sheet/progress.cpp
-    src/sheet/options.cpp)
-target_include_directories(tagsmith_sheet_core PUBLIC src)
-target_link_libraries(tagsmith_sheet_core PUBLIC PkgConfig::SHEET_LIBS)
-target_compile_definitions(tagsmith_sheet_core PUBLIC
-    TAGSMITH_TEMPLATES_DIR="${TAGSMITH_TEMPLATES_DIR}"
-    TAGSMITH_VERSION="${PROJECT_VERSION}")
+# One library a stage, each using only the stages before it, so that the label file's way to
+# paper is also the order of the links: input and templates, then typesetting, then document,
+# which writes into output. The bottom pieces (errors, lengths) are the base of them all.
+add_library(tagsmith_sheet_base STATIC src/sheet/base/lengths.cpp)
+target_include_directories(tagsmith_sheet_base PUBLIC src)
+
+add_library(tagsmith_sheet_input STATIC
+    src/sheet/input/label_text.cpp
+    src/sheet/input/text_conversion.cpp
+    src/sheet/input/utf8_check.cpp)
+target_link_libraries(tagsmith_sheet_input PUBLIC tagsmith_sheet_base)
+
+add_library(tagsmith_sheet_templates STATIC
+    src/sheet/templates/templates.cpp
+    src/sheet/templates/strict_numbers.cpp
+    src/sheet/templates/xml_attributes.cpp)
+target_link_libraries(tagsmith_sheet_templates PUBLIC tagsmith_sheet_base PkgConfig::SHEET_LIBS)
+target_compile_definitions(tagsmith_sheet_templates PUBLIC
+    TAGSMITH_TEMPLATES_DIR="${TAGSMITH_TEMPLATES_DIR}")
+
+add_library(tagsmith_sheet_typesetting STATIC
+    src/sheet/typesetting/label_font.cpp
+    src/sheet/typesetting/text_fit.cpp)
+target_link_libraries(tagsmith_sheet_typesetting PUBLIC tagsmith_sheet_templates)
+
+add_library(tagsmith_sheet_output STATIC
+    src/sheet/output/output_file.cpp
+    src/sheet/output/signals.cpp)
+target_link_libraries(tagsmith_sheet_output PUBLIC tagsmith_sheet_base)
+
+add_library(tagsmith_sheet_document STATIC
+    src/sheet/document/layout.cpp
+    src/sheet/document/drawing.cpp
+    src/sheet/document/test_page.cpp
+    src/sheet/document/document_title.cpp
+    src/sheet/document/progress.cpp)
+target_link_libraries(tagsmith_sheet_document PUBLIC tagsmith_sheet_input
+    tagsmith_sheet_typesetting tagsmith_sheet_output)
+
+# The options and every stage: what the programs, the tests and the fuzz targets link.
+add_library(tagsmith_sheet_core STATIC src/sheet/options.cpp)
+target_link_libraries(tagsmith_sheet_core PUBLIC tagsmith_sheet_document)
+target_compile_definitions(tagsmith_sheet_core PUBLIC TAGSMITH_VERSION="${PROJECT_VERSION}")
 
 # The last step of a PDF, apart: only the programs need libqpdf's headers, which clang (the
 # fuzz build) does not take in C++20.
-add_library(tagsmith_sheet_pdf OBJECT src/sheet/viewer_preferences.cpp)
+add_library(tagsmith_sheet_pdf OBJECT src/sheet/document/viewer_preferences.cpp)
 target_link_libraries(tagsmith_sheet_pdf PUBLIC tagsmith_sheet_core)
 # libqpdf's headers ask to be told that no old-style pointer holders are used.
 target_compile_definitions(tagsmith_sheet_pdf PRIVATE POINTERHOLDER_TRANSITION=4)
 
 # The output's host calls are linked by each program, so that the test build can link
 # calls that fail on request in their place.
-add_library(tagsmith_sheet_host OBJECT src/sheet/output_calls.cpp)
+add_library(tagsmith_sheet_host OBJECT src/sheet/output/output_calls.cpp)
 target_include_directories(tagsmith_sheet_host PUBLIC src)
 
 add_executable(tagsmith-sheet src/sheet/main.cpp)

@@ -13,21 +13,21 @@
 #include <strings.h>
 #include <sys/stat.h>
 
-#include "sheet/document_title.hpp"
-#include "sheet/label_font.hpp"
-#include "sheet/label_text.hpp"
-#include "sheet/layout.hpp"
+#include "sheet/base/sheet_error.hpp"
+#include "sheet/base/stdio_file.hpp"
+#include "sheet/document/document_title.hpp"
+#include "sheet/document/drawing.hpp"
+#include "sheet/document/layout.hpp"
+#include "sheet/document/progress.hpp"
+#include "sheet/document/test_page.hpp"
+#include "sheet/document/viewer_preferences.hpp"
+#include "sheet/input/label_text.hpp"
 #include "sheet/options.hpp"
-#include "sheet/output_file.hpp"
-#include "sheet/progress.hpp"
-#include "sheet/render.hpp"
-#include "sheet/sheet_error.hpp"
-#include "sheet/signals.hpp"
-#include "sheet/stdio_file.hpp"
-#include "sheet/templates.hpp"
-#include "sheet/test_page.hpp"
-#include "sheet/text_fit.hpp"
-#include "sheet/viewer_preferences.hpp"
+#include "sheet/output/output_file.hpp"
+#include "sheet/output/signals.hpp"
+#include "sheet/templates/templates.hpp"
+#include "sheet/typesetting/label_font.hpp"
+#include "sheet/typesetting/text_fit.hpp"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <getopt.h>
 #include <utility>
 
-#include "sheet/lengths.hpp"
-#include "sheet/sheet_error.hpp"
-#include "sheet/text_fit.hpp"
+#include "sheet/base/lengths.hpp"
+#include "sheet/base/sheet_error.hpp"
+#include "sheet/typesetting/text_fit.hpp"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "fuzz_support.hpp"
-#include "sheet/label_text.hpp"
-#include "sheet/sheet_error.hpp"
+#include "sheet/base/sheet_error.hpp"
+#include "sheet/input/label_text.hpp"
 
 namespace {
 

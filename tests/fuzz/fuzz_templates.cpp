@@ -12,8 +12,8 @@
 #include <string>
 
 #include "fuzz_support.hpp"
-#include "sheet/sheet_error.hpp"
-#include "sheet/templates.hpp"
+#include "sheet/base/sheet_error.hpp"
+#include "sheet/templates/templates.hpp"
 
 namespace {
 

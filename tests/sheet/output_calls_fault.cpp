@@ -9,7 +9,7 @@
 // the program holds back. "close-fails": closing a regular file reports an I/O error (as a
 // network file system may, after the data was written). Faults are joined by commas.
 
-#include "sheet/output_calls.hpp"
+#include "sheet/output/output_calls.hpp"
 
 #include <atomic>
 #include <cerrno>

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "sheet/label_text.hpp"
-#include "sheet/layout.hpp"
-#include "sheet/lengths.hpp"
-#include "sheet/sheet_error.hpp"
-#include "sheet/templates.hpp"
+#include "sheet/base/lengths.hpp"
+#include "sheet/base/sheet_error.hpp"
+#include "sheet/document/layout.hpp"
+#include "sheet/input/label_text.hpp"
+#include "sheet/templates/templates.hpp"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "sheet/lengths.hpp"
-#include "sheet/strict_numbers.hpp"
-#include "sheet/text_conversion.hpp"
-#include "sheet/utf8_check.hpp"
+#include "sheet/base/lengths.hpp"
+#include "sheet/input/text_conversion.hpp"
+#include "sheet/input/utf8_check.hpp"
+#include "sheet/templates/strict_numbers.hpp"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // with its position number (the N of --start), and a 100 mm ruler along each edge of the
 // paper, all scaled and offset as the labels would be.
 
-#include "sheet/layout.hpp"
-#include "sheet/render.hpp"
-#include "sheet/text_fit.hpp"
+#include "sheet/document/drawing.hpp"
+#include "sheet/document/layout.hpp"
+#include "sheet/typesetting/text_fit.hpp"
 
 void drawTestPage(Document& document, TextFitter& fitter, const LayoutChoice& choice);

@@ -1,4 +1,4 @@
-#include "sheet/render.hpp"
+#include "sheet/document/drawing.hpp"
 
 #include <cairo-pdf.h>
 #include <cairo-ps.h>
@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "sheet/layout.hpp"
-#include "sheet/sheet_error.hpp"
+#include "sheet/base/sheet_error.hpp"
+#include "sheet/document/layout.hpp"
 
 namespace {
 

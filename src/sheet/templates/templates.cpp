@@ -1,4 +1,4 @@
-#include "sheet/templates.hpp"
+#include "sheet/templates/templates.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -10,10 +10,10 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
-#include "sheet/lengths.hpp"
-#include "sheet/sheet_error.hpp"
-#include "sheet/strict_numbers.hpp"
-#include "sheet/xml_attributes.hpp"
+#include "sheet/base/lengths.hpp"
+#include "sheet/base/sheet_error.hpp"
+#include "sheet/templates/strict_numbers.hpp"
+#include "sheet/templates/xml_attributes.hpp"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "sheet/label_text.hpp"
+#include "sheet/input/label_text.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "sheet/sheet_error.hpp"
-#include "sheet/text_conversion.hpp"
+#include "sheet/base/sheet_error.hpp"
+#include "sheet/input/text_conversion.hpp"
 
 namespace {
 

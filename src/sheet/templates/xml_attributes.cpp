@@ -1,4 +1,4 @@
-#include "sheet/xml_attributes.hpp"
+#include "sheet/templates/xml_attributes.hpp"
 
 namespace {
 

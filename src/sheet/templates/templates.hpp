@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sheet/sheet_geometry.hpp"
+#include "sheet/templates/sheet_geometry.hpp"
 
 // One grid of identical labels: `across` x `down`, the first at (x0, y0), steps dx and dy.
 struct LabelGrid {

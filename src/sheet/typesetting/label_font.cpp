@@ -1,9 +1,9 @@
-#include "sheet/label_font.hpp"
+#include "sheet/typesetting/label_font.hpp"
 
 #include <strings.h>
 
-#include "sheet/lengths.hpp"
-#include "sheet/sheet_error.hpp"
+#include "sheet/base/lengths.hpp"
+#include "sheet/base/sheet_error.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "sheet/text_conversion.hpp"
+#include "sheet/input/text_conversion.hpp"
 
 #include <cerrno>
 
-#include "sheet/utf8_check.hpp"
+#include "sheet/input/utf8_check.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sheet/utf8_check.hpp"
+#include "sheet/input/utf8_check.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sheet/output_calls.hpp"
+#include "sheet/output/output_calls.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

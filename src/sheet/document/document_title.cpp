@@ -1,4 +1,4 @@
-#include "sheet/document_title.hpp"
+#include "sheet/document/document_title.hpp"
 
 #include <glib.h>
 

@@ -1,4 +1,4 @@
-#include "sheet/progress.hpp"
+#include "sheet/document/progress.hpp"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "sheet/layout.hpp"
+#include "sheet/document/layout.hpp"
 
 #include <algorithm>
 

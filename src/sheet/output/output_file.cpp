@@ -1,4 +1,4 @@
-#include "sheet/output_file.hpp"
+#include "sheet/output/output_file.hpp"
 
 #include <cerrno>
 #include <climits>
@@ -11,9 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "sheet/output_calls.hpp"
-#include "sheet/sheet_error.hpp"
-#include "sheet/signals.hpp"
+#include "sheet/base/sheet_error.hpp"
+#include "sheet/output/output_calls.hpp"
+#include "sheet/output/signals.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "sheet/test_page.hpp"
+#include "sheet/document/test_page.hpp"
 
 #include <algorithm>
 #include <string>
 
-#include "sheet/lengths.hpp"
+#include "sheet/base/lengths.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sheet/viewer_preferences.hpp"
+#include "sheet/document/viewer_preferences.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -11,8 +11,8 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 
-#include "sheet/sheet_error.hpp"
-#include "sheet/stdio_file.hpp"
+#include "sheet/base/sheet_error.hpp"
+#include "sheet/base/stdio_file.hpp"
 
 namespace {
 

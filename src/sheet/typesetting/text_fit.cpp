@@ -1,4 +1,4 @@
-#include "sheet/text_fit.hpp"
+#include "sheet/typesetting/text_fit.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "sheet/signals.hpp"
+#include "sheet/output/signals.hpp"
 
 #include <atomic>
 #include <climits>

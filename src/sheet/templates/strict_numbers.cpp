@@ -1,4 +1,4 @@
-#include "sheet/strict_numbers.hpp"
+#include "sheet/templates/strict_numbers.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "sheet/sheet_geometry.hpp"
-#include "sheet/text_fit.hpp"
+#include "sheet/templates/sheet_geometry.hpp"
+#include "sheet/typesetting/text_fit.hpp"
 
 enum class PageFormat { pdf, postscript };
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "sheet/label_font.hpp"
-#include "sheet/sheet_geometry.hpp"
+#include "sheet/templates/sheet_geometry.hpp"
+#include "sheet/typesetting/label_font.hpp"
 
 constexpr double SMALLEST_FONT_SIZE = 6.0;
 

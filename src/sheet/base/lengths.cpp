@@ -1,4 +1,4 @@
-#include "sheet/lengths.hpp"
+#include "sheet/base/lengths.hpp"
 
 #include <charconv>
 #include <cmath>

@@ -2,7 +2,7 @@
 // Where each label goes: its page and its rectangle, from the sheet, the position of the
 // first label on the first sheet, the printer's scale and offset, and the number of copies.
 
-#include "sheet/sheet_geometry.hpp"
+#include "sheet/templates/sheet_geometry.hpp"
 
 struct LayoutChoice {
     long start = 1;     // the position of the first label on the first sheet, from 1
