@@ -39,7 +39,13 @@ add_library(tagsmith_sheet_input STATIC
 target_link_libraries(tagsmith_sheet_input PUBLIC tagsmith_sheet_base)
 
 add_library(tagsmith_sheet_templates STATIC
-    src/sheet/templates/templates.cpp
+    src/sheet/templates/template_files.cpp
+    src/sheet/templates/same_as.cpp
+    src/sheet/templates/template_names.cpp
+    src/sheet/templates/template_lookup.cpp
+    src/sheet/templates/template_checks.cpp
+    src/sheet/templates/template_listing.cpp
+    src/sheet/templates/geometry.cpp
     src/sheet/templates/strict_numbers.cpp
     src/sheet/templates/xml_attributes.cpp)
 target_link_libraries(tagsmith_sheet_templates PUBLIC tagsmith_sheet_base PkgConfig::SHEET_LIBS)

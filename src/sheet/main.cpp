@@ -313,7 +313,7 @@ void makeSheets(const Options& options) {
 
 void listSheets(const Options& options) {
     TemplateDatabase database = loadTemplates(options.templatesFolder);
-    std::string listing = listingOf(matchingSheets(database, options.listText));
+    std::string listing = templateListing(matchingSheets(database, options.listText));
     if (listing.empty()) {
         throw SheetError{BAD_INPUT, "--list-templates",
                          "no sheet of labels matches '" + options.listText + "'"};

@@ -64,7 +64,7 @@ void checkDatabase(const TemplateDatabase& database) {
         checkSheet(database, sheet);
     }
     std::vector<const SheetTemplate*> sheets = matchingSheets(database, "");
-    if (listingOf(sheets).empty() != sheets.empty()) {
+    if (templateListing(sheets).empty() != sheets.empty()) {
         failFuzzCheck("a listing that does not match its sheets");
     }
 }

@@ -53,6 +53,9 @@ TemplateDatabase loadTemplates(const std::string& folder);
 
 std::string templateName(const SheetTemplate& sheet);
 
+// The labels of one sheet, over all its grids.
+int labelCount(const SheetTemplate& sheet);
+
 // Why the sheet cannot be used, or nothing: its `problem`, or labels that leave the paper or
 // overlap, or a layout repeated. (Checked when a sheet is chosen or listed, not for all.)
 std::string problemOf(const SheetTemplate& sheet);
@@ -77,7 +80,7 @@ std::vector<const SheetTemplate*> matchingSheets(const TemplateDatabase& databas
                                                  std::string_view text);
 
 // One line of the listing per sheet, in aligned columns; one that cannot be used says why.
-std::string listingOf(const std::vector<const SheetTemplate*>& sheets);
+std::string templateListing(const std::vector<const SheetTemplate*>& sheets);
 
 // The geometry of a multi-label sheet: every label's rectangle in reading order, and the
 // template's margin or else DEFAULT_MARGIN.

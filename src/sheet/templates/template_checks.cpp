@@ -1,0 +1,95 @@
+#include "sheet/templates/templates.hpp"
+
+#include <algorithm>
+
+#include "sheet/base/lengths.hpp"
+
+namespace {
+
+// Rectangles that share more than an edge (a hundredth of a point is a rounding).
+bool overlap(const Rect& one, const Rect& other) {
+    constexpr double ROUNDING = 0.01;
+    return one.x + one.width > other.x + ROUNDING && other.x + other.width > one.x + ROUNDING &&
+           one.y + one.height > other.y + ROUNDING && other.y + other.height > one.y + ROUNDING;
+}
+
+// Templates round their lengths: three labels of 70 mm written as 70.05 mm overhang A4 by a
+// fraction of a millimetre, which only an edge that no printer prints would lose.
+bool offPaper(const SheetTemplate& sheet, const Rect& label) {
+    constexpr double OVERHANG = POINTS_PER_MM;
+    return label.x < -OVERHANG || label.y < -OVERHANG ||
+           label.x + label.width > sheet.paperWidth + OVERHANG ||
+           label.y + label.height > sheet.paperHeight + OVERHANG;
+}
+
+bool sameGrid(const LabelGrid& one, const LabelGrid& other) {
+    return one.across == other.across && one.down == other.down && one.x0 == other.x0 &&
+           one.y0 == other.y0 && one.dx == other.dx && one.dy == other.dy;
+}
+
+std::string repeatedLayout(const SheetTemplate& sheet) {
+    for (std::size_t i = 0; i < sheet.grids.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (sameGrid(sheet.grids[i], sheet.grids[j])) {
+                return "its layout " + std::to_string(i + 1) + " repeats layout " +
+                       std::to_string(j + 1) + ", which would print every label twice";
+            }
+        }
+    }
+    return "";
+}
+
+std::string labelsOffPaper(const SheetTemplate& sheet, const std::vector<Rect>& labels) {
+    auto off = std::count_if(labels.begin(), labels.end(),
+                             [&](const Rect& label) { return offPaper(sheet, label); });
+    if (off == 0) {
+        return "";
+    }
+    return std::to_string(off) + " of its " + std::to_string(labels.size()) +
+           " labels lie partly or wholly off the paper";
+}
+
+std::string overlappingLabels(const std::vector<Rect>& labels) {
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        for (std::size_t j = i + 1; j < labels.size(); ++j) {
+            if (overlap(labels[i], labels[j])) {
+                return "its labels " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
+                       " overlap, which would print one address over another";
+            }
+        }
+    }
+    return "";
+}
+
+// Why a sheet's geometry cannot be printed, or nothing.
+std::string geometryProblem(const SheetTemplate& sheet) {
+    if (!isMultiLabelSheet(sheet)) {
+        return "";
+    }
+    std::string problem = repeatedLayout(sheet);
+    if (!problem.empty()) {
+        return problem;
+    }
+    std::vector<Rect> labels = geometryOf(sheet).labels;
+    problem = labelsOffPaper(sheet, labels);
+    return problem.empty() ? overlappingLabels(labels) : problem;
+}
+
+} // namespace
+
+int labelCount(const SheetTemplate& sheet) {
+    int count = 0;
+    for (const LabelGrid& grid : sheet.grids) {
+        count += grid.across * grid.down;
+    }
+    return count;
+}
+
+std::string problemOf(const SheetTemplate& sheet) {
+    return sheet.problem.empty() ? geometryProblem(sheet) : sheet.problem;
+}
+
+bool isMultiLabelSheet(const SheetTemplate& sheet) {
+    return sheet.shape == LabelShape::rectangle && labelCount(sheet) > 1 && sheet.paperWidth > 0 &&
+           sheet.paperHeight > 0 && sheet.labelWidth > 0 && sheet.labelHeight > 0;
+}
