@@ -29,10 +29,11 @@ endif()
 # One library a stage, each using only the stages before it, so that the label file's way to
 # paper is also the order of the links: input and templates, then typesetting, then document,
 # which writes into output. The bottom pieces (errors, lengths) are the base of them all.
-add_library(tagsmith_sheet_base STATIC src/sheet/base/lengths.cpp)
+add_library(tagsmith_sheet_base STATIC src/sheet/base/lengths.cpp src/sheet/base/report.cpp)
 target_include_directories(tagsmith_sheet_base PUBLIC src)
 
 add_library(tagsmith_sheet_input STATIC
+    src/sheet/input/label_file.cpp
     src/sheet/input/label_text.cpp
     src/sheet/input/text_conversion.cpp
     src/sheet/input/utf8_check.cpp)
@@ -46,6 +47,7 @@ add_library(tagsmith_sheet_templates STATIC
     src/sheet/templates/template_checks.cpp
     src/sheet/templates/template_listing.cpp
     src/sheet/templates/geometry.cpp
+    src/sheet/templates/template_choice.cpp
     src/sheet/templates/strict_numbers.cpp
     src/sheet/templates/xml_attributes.cpp)
 target_link_libraries(tagsmith_sheet_templates PUBLIC tagsmith_sheet_base PkgConfig::SHEET_LIBS)
@@ -54,8 +56,11 @@ target_compile_definitions(tagsmith_sheet_templates PUBLIC
 
 add_library(tagsmith_sheet_typesetting STATIC
     src/sheet/typesetting/label_font.cpp
-    src/sheet/typesetting/text_fit.cpp)
-target_link_libraries(tagsmith_sheet_typesetting PUBLIC tagsmith_sheet_templates)
+    src/sheet/typesetting/text_fit.cpp
+    src/sheet/typesetting/type_limits.cpp
+    src/sheet/typesetting/clipping.cpp
+    src/sheet/typesetting/label_check.cpp)
+target_link_libraries(tagsmith_sheet_typesetting PUBLIC tagsmith_sheet_input tagsmith_sheet_templates)
 
 add_library(tagsmith_sheet_output STATIC
     src/sheet/output/output_file.cpp
@@ -67,9 +72,10 @@ add_library(tagsmith_sheet_document STATIC
     src/sheet/document/drawing.cpp
     src/sheet/document/test_page.cpp
     src/sheet/document/document_title.cpp
-    src/sheet/document/progress.cpp)
-target_link_libraries(tagsmith_sheet_document PUBLIC tagsmith_sheet_input
-    tagsmith_sheet_typesetting tagsmith_sheet_output)
+    src/sheet/document/progress.cpp
+    src/sheet/document/label_pages.cpp
+    src/sheet/document/document_file.cpp)
+target_link_libraries(tagsmith_sheet_document PUBLIC tagsmith_sheet_typesetting tagsmith_sheet_output)
 
 # The options and every stage: what the programs, the tests and the fuzz targets link.
 add_library(tagsmith_sheet_core STATIC src/sheet/options.cpp)

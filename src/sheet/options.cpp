@@ -11,7 +11,6 @@
 
 #include "sheet/base/lengths.hpp"
 #include "sheet/base/sheet_error.hpp"
-#include "sheet/typesetting/text_fit.hpp"
 
 namespace {
 
@@ -128,7 +127,9 @@ double margin(const std::string& text) {
 double fontSize(const char* text) {
     std::optional<double> points = parseLength(text, BareNumber::points);
     if (!points || *points < SMALLEST_FONT_SIZE || *points > LARGEST_FONT_SIZE) {
-        refuse("--max-font-size", std::string("'") + text + "' is not a size from 6 to 72 pt");
+        refuse("--max-font-size", std::string("'") + text + "' is not a size from " +
+                                      sizeInMessages(SMALLEST_FONT_SIZE) + " to " +
+                                      sizeInMessages(LARGEST_FONT_SIZE) + " pt");
     }
     return *points;
 }
@@ -268,7 +269,12 @@ Options parseOptions(int argc, char** argv) {
 }
 
 std::string helpText() {
-    return "Usage: tagsmith-sheet [OPTION]... LABEL-FILE\n"
+    std::string quotedTemplate = std::string("\"") + DEFAULT_TEMPLATE + "\"";
+    std::string sizes = sizeInMessages(SMALLEST_FONT_SIZE) + " to " +
+                        sizeInMessages(LARGEST_FONT_SIZE) + ", default " +
+                        sizeInMessages(DEFAULT_MAX_FONT_SIZE);
+    return std::string() +
+           "Usage: tagsmith-sheet [OPTION]... LABEL-FILE\n"
            "       tagsmith-sheet --test-page [OPTION]...\n"
            "       tagsmith-sheet --list-templates [TEXT]\n"
            "Sets the labels of a tagsmith label file on sheets of labels, as PDF or PostScript.\n"
@@ -276,12 +282,16 @@ std::string helpText() {
            "  -o, --output FILE      write FILE (\"-\": standard output); PostScript when FILE\n"
            "                         ends in .ps; default: LABEL-FILE with .pdf for its\n"
            "                         extension\n"
-           "  -t, --template NAME    the label sheet, brand and part (default \"Avery 5160\")\n"
+           "  -t, --template NAME    the label sheet, brand and part (default " +
+           quotedTemplate +
+           ")\n"
            "      --templates DIR    read the templates from DIR (default\n"
            "                         " TAGSMITH_TEMPLATES_DIR ")\n"
            "      --list-templates   list the sheets whose names, sizes, labels per sheet,\n"
            "                         paper or descriptions contain TEXT\n"
-           "  -e, --encoding CODE    the code page of the label file (default CP437; also\n"
+           "  -e, --encoding CODE    the code page of the label file (default " +
+           DEFAULT_ENCODING +
+           "; also\n"
            "                         ISO-8859-1, UTF-8)\n"
            "      --lenient          any line ends; labels split at empty lines (a file\n"
            "                         in tagsmith's layout is read as it is)\n"
@@ -291,12 +301,16 @@ std::string helpText() {
            "      --offset X,Y       shift everything by X right and Y down (mm, in, pt)\n"
            "      --outline          draw each label's outline\n"
            "      --copies K         each label K times (1 to 1000)\n"
-           "      --max-font-size PT the largest text size (6 to 72, default 10)\n"
+           "      --max-font-size PT the largest text size (" +
+           sizes +
+           ")\n"
            "      --same-size        every label at the size of the one that needs the\n"
            "                         smallest\n"
            "      --strict           end with status 1, writing nothing, when a label does\n"
            "                         not fit even at 6 pt\n"
-           "      --font FAMILY      the font (default \"DejaVu Sans Mono\")\n"
+           "      --font FAMILY      the font (default \"" +
+           DEFAULT_FONT +
+           "\")\n"
            "      --margin LENGTH    the text's margin inside each label (default: the\n"
            "                         template's, else 1/16 in)\n"
            "      --scale X,Y        stretch everything by X across and Y down (0.9 to\n"

@@ -4,6 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "sheet/input/label_text.hpp"
+#include "sheet/templates/template_choice.hpp"
+#include "sheet/typesetting/type_limits.hpp"
+
 struct Options {
     bool help = false;
     bool version = false;
@@ -11,16 +15,16 @@ struct Options {
     std::string listText; // what listed sheets must contain
     std::string labelFile;
     std::string output; // empty: the label file's name with .pdf
-    std::string templateName = "Avery 5160";
+    std::string templateName = DEFAULT_TEMPLATE;
     std::string templatesFolder = TAGSMITH_TEMPLATES_DIR;
-    std::string encoding = "CP437";
+    std::string encoding = DEFAULT_ENCODING;
     bool lenient = false;
     bool keepEmptyLines = false;
     bool strict = false;   // a label that would be clipped ends the run before any output
     bool sameSize = false; // every label at the size of the one that needs the smallest
     bool outline = false;
     bool testPage = false;
-    std::string font = "DejaVu Sans Mono";
+    std::string font = DEFAULT_FONT;
     std::optional<double> margin; // the text's inner margin; else the template's or 1/16 in
     long start = 1;
     long copies = 1;
@@ -28,12 +32,11 @@ struct Options {
     double offsetY = 0;
     double scaleX = 1;
     double scaleY = 1;
-    double maxFontSize = 10;
+    double maxFontSize = DEFAULT_MAX_FONT_SIZE;
 };
 
 constexpr long MOST_COPIES = 1000;
 constexpr double LARGEST_OFFSET = 72.0; // an inch each way
-constexpr double LARGEST_FONT_SIZE = 72.0;
 constexpr double LARGEST_MARGIN = 72.0;
 // A printer's drift is a few per cent; more is a mistake in the value.
 constexpr double SMALLEST_SCALE = 0.9;

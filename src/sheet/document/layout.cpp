@@ -40,3 +40,7 @@ Rect textArea(const SheetGeometry& sheet, const Rect& label) {
     return Rect{label.x + margin, label.y + margin, std::max(0.0, label.width - 2 * margin),
                 std::max(0.0, label.height - 2 * margin)};
 }
+
+Rect labelTextArea(const SheetGeometry& sheet, const LayoutChoice& choice) {
+    return textArea(sheet, placeOf(sheet, choice, 0, 0).label);
+}

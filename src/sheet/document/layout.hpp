@@ -31,3 +31,7 @@ double placedY(const LayoutChoice& choice, double y);
 
 // The rectangle that text is set in: the label less the markup margin.
 Rect textArea(const SheetGeometry& sheet, const Rect& label);
+
+// The text area of every label placed as `choice` says: the fit is made for it once, as all
+// labels of a sheet have the same size.
+Rect labelTextArea(const SheetGeometry& sheet, const LayoutChoice& choice);

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+// The code page of the user files, in which tagsmith writes its label files.
+constexpr const char* DEFAULT_ENCODING = "CP437";
+
 struct Label {
     long number;                    // counted from 1 in the file
     long firstLine;                 // the line of the file its text starts on
@@ -18,7 +21,7 @@ struct Label {
 };
 
 struct LabelReading {
-    std::string encoding = "CP437";
+    std::string encoding = DEFAULT_ENCODING;
     bool lenient = false;        // any line ends; labels split at empty lines
     bool keepEmptyLines = false; // empty lines inside a label stay in its block
 };

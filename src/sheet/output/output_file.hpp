@@ -47,3 +47,18 @@ void commitOutput(OutputFile& output);
 
 // Closes and removes the temporary: the run did not finish.
 void abandonOutput(OutputFile& output);
+
+// The output's whole life: opened, filled by `write`, finished and put in its place; its
+// temporary removed when anything on the way fails.
+template <typename Write>
+void makeOutput(const std::string& name, const std::string& labelFileName, Write write) {
+    OutputFile output = openOutput(name, labelFileName);
+    try {
+        write(output);
+        finishOutput(output);
+        commitOutput(output);
+    } catch (...) {
+        abandonOutput(output);
+        throw;
+    }
+}

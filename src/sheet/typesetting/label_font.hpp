@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-constexpr const char* DEFAULT_FONT = "DejaVu Sans Mono";
+#include "sheet/typesetting/type_limits.hpp"
 
 // A character the fixed-pitch font draws as one glyph of its own, with no shaping.
 struct PlainGlyph {

@@ -12,8 +12,7 @@
 
 #include "sheet/templates/sheet_geometry.hpp"
 #include "sheet/typesetting/label_font.hpp"
-
-constexpr double SMALLEST_FONT_SIZE = 6.0;
+#include "sheet/typesetting/type_limits.hpp"
 
 struct TextFitter {
     TextFitter(LabelFont& font, double largestSize);

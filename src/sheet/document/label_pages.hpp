@@ -1,0 +1,14 @@
+#pragma once
+// The set pass: every label of the file set in its places, each page ended as soon as it is
+// full, so that no page waits in memory.
+
+#include "sheet/document/drawing.hpp"
+#include "sheet/document/layout.hpp"
+#include "sheet/typesetting/label_check.hpp"
+#include "sheet/typesetting/text_fit.hpp"
+
+// Sets the labels as the check pass found them; with `sameSize` all at the smallest size
+// any of them needs. Names the clipped ones on standard error. Throws a SheetError (status
+// 1) when the file no longer holds the labels it held.
+void setLabelPages(Document& document, const std::string& labelFile, const LabelCheck& check,
+                   TextFitter& fitter, const LayoutChoice& choice, bool sameSize);

@@ -1,0 +1,20 @@
+#include "sheet/input/label_file.hpp"
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+
+#include "sheet/base/sheet_error.hpp"
+
+StdioFile openLabelFile(const std::string& name) {
+    struct stat status {};
+    if (stat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        throw SheetError{BAD_INPUT, name, "is not a regular file"};
+    }
+    StdioFile file(std::fopen(name.c_str(), "rb"));
+    if (!file) {
+        throw SheetError{BAD_INPUT, name, std::string("cannot be opened: ") + std::strerror(errno)};
+    }
+    return file;
+}
