@@ -48,8 +48,7 @@ LayoutChoice layoutChoiceOf(const Options& options, const SheetGeometry& sheet,
 
 CheckChoice checkChoiceOf(const Options& options) {
     LabelReading reading{options.encoding, false, options.keepEmptyLines};
-    return CheckChoice{options.labelFile, reading, options.lenient, options.strict,
-                       options.sameSize};
+    return CheckChoice{reading, options.lenient, options.strict, options.sameSize};
 }
 
 // Draws the document by `draw` and puts it in its place.
@@ -75,9 +74,11 @@ void makeSheets(const Options& options) {
                     [&](Document& document) { drawTestPage(document, fitter, choice); });
         return;
     }
-    LabelCheck check = checkLabels(checkChoiceOf(options), fitter, labelTextArea(geometry, choice));
+    LabelFile labels = openLabelFile(options.labelFile);
+    LabelCheck check =
+        checkLabels(labels, checkChoiceOf(options), fitter, labelTextArea(geometry, choice));
     writeSheets(options, geometry, [&](Document& document) {
-        setLabelPages(document, options.labelFile, check, fitter, choice, options.sameSize);
+        setLabelPages(document, labels, check, fitter, choice, options.sameSize);
     });
 }
 

@@ -4,11 +4,12 @@
 
 #include "sheet/document/drawing.hpp"
 #include "sheet/document/layout.hpp"
+#include "sheet/input/label_file.hpp"
 #include "sheet/typesetting/label_check.hpp"
 #include "sheet/typesetting/text_fit.hpp"
 
 // Sets the labels as the check pass found them; with `sameSize` all at the smallest size
 // any of them needs. Names the clipped ones on standard error. Throws a SheetError (status
 // 1) when the file no longer holds the labels it held.
-void setLabelPages(Document& document, const std::string& labelFile, const LabelCheck& check,
-                   TextFitter& fitter, const LayoutChoice& choice, bool sameSize);
+void setLabelPages(Document& document, LabelFile& file, const LabelCheck& check, TextFitter& fitter,
+                   const LayoutChoice& choice, bool sameSize);

@@ -2,12 +2,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <sys/stat.h>
 
 #include "sheet/base/sheet_error.hpp"
 
-StdioFile openLabelFile(const std::string& name) {
+LabelFile openLabelFile(const std::string& name) {
     struct stat status {};
     if (stat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
         throw SheetError{BAD_INPUT, name, "is not a regular file"};
@@ -16,5 +17,5 @@ StdioFile openLabelFile(const std::string& name) {
     if (!file) {
         throw SheetError{BAD_INPUT, name, std::string("cannot be opened: ") + std::strerror(errno)};
     }
-    return file;
+    return LabelFile{name, std::move(file)};
 }

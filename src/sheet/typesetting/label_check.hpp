@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "sheet/input/label_file.hpp"
 #include "sheet/input/label_text.hpp"
 #include "sheet/templates/sheet_geometry.hpp"
 #include "sheet/typesetting/clipping.hpp"
 #include "sheet/typesetting/text_fit.hpp"
 
 struct CheckChoice {
-    std::string labelFile;
     LabelReading reading;
     bool lenientRetry = false; // a file that breaks tagsmith's layout is read leniently
     bool strict = false;       // a clipped label ends the run
@@ -31,4 +31,5 @@ struct LabelCheck {
 
 // Throws a SheetError (status 1) for a fault of the file, a file without labels, and with
 // --strict for clipped labels (named first on standard error).
-LabelCheck checkLabels(const CheckChoice& choice, TextFitter& fitter, const Rect& area);
+LabelCheck checkLabels(LabelFile& file, const CheckChoice& choice, TextFitter& fitter,
+                       const Rect& area);
