@@ -68,10 +68,10 @@ void makeSheets(const Options& options) {
     LayoutChoice choice = layoutChoiceOf(options, geometry, templateName(sheet));
     LabelFont font(options.font);
     requireFont(font, "--font");
-    TextFitter fitter(font, options.maxFontSize);
+    TextFitter fitter{font, options.maxFontSize};
     if (options.testPage) {
         writeSheets(options, geometry,
-                    [&](Document& document) { drawTestPage(document, fitter, choice); });
+                    [&](Document& document) { drawTestPage(document, font, choice); });
         return;
     }
     LabelFile labels = openLabelFile(options.labelFile);

@@ -75,26 +75,26 @@ void drawWaitingGlyphs(Document& document) {
 
 // The measured glyphs placed by their advances. What lies past the text area is left out:
 // it would be clipped, and it could be any length.
-void addPlainGlyphs(Document& document, const TextFitter& fitter, double size, const Rect& area,
+void addPlainGlyphs(Document& document, const MeasuredLabel& text, double size, const Rect& area,
                     double top) {
-    if (document.waitingFont != &fitter.font || document.waitingSize != size) {
+    if (document.waitingFont != text.font || document.waitingSize != size) {
         drawWaitingGlyphs(document);
-        document.waitingFont = &fitter.font;
+        document.waitingFont = text.font;
         document.waitingSize = size;
     }
-    double lineHeight = fitter.font.lineHeight * size;
+    double lineHeight = text.font->lineHeight * size;
     double right = area.x + area.width + ROUNDING;
     double bottom = area.y + area.height + ROUNDING;
     std::size_t start = 0;
-    for (std::size_t row = 0; row < fitter.lineEnds.size(); ++row) {
+    for (std::size_t row = 0; row < text.lineEnds.size(); ++row) {
         double lineTop = top + static_cast<double>(row) * lineHeight;
         if (lineTop + lineHeight > bottom) {
             break;
         }
-        double baseline = lineTop + fitter.font.ascent * size;
+        double baseline = lineTop + text.font->ascent * size;
         double x = area.x;
-        for (std::size_t at = start; at < fitter.lineEnds[row]; ++at) {
-            const PlainGlyph& glyph = *fitter.glyphs[at];
+        for (std::size_t at = start; at < text.lineEnds[row]; ++at) {
+            const PlainGlyph& glyph = *text.glyphs[at];
             double next = x + glyph.advance * size;
             if (next > right) {
                 break;
@@ -102,22 +102,18 @@ void addPlainGlyphs(Document& document, const TextFitter& fitter, double size, c
             document.glyphs.push_back(cairo_glyph_t{glyph.index, x, baseline});
             x = next;
         }
-        start = fitter.lineEnds[row];
+        start = text.lineEnds[row];
     }
 }
 
 // The layout as measured, scaled as a whole: its glyphs keep their measured places.
-void drawLayout(Document& document, PangoLayout* layout, double scale, const Rect& area,
+void drawLayout(Document& document, const MeasuredLabel& text, double scale, const Rect& area,
                 double top) {
-    PangoRectangle logical{};
-    pango_layout_get_extents(layout, nullptr, &logical);
     cairo_t* cairo = document.cairo;
     cairo_save(cairo);
     cairo_translate(cairo, area.x, top);
     cairo_scale(cairo, scale, scale);
-    cairo_move_to(cairo, -static_cast<double>(logical.x) / PANGO_SCALE,
-                  -static_cast<double>(logical.y) / PANGO_SCALE);
-    pango_cairo_show_layout(cairo, layout);
+    drawLayoutAt(document, text, -text.left, -text.top);
     cairo_restore(cairo);
 }
 
@@ -145,16 +141,16 @@ void drawOutline(Document& document, const Rect& label) {
     cairo_restore(document.cairo);
 }
 
-void drawLabel(Document& document, TextFitter& fitter, const MeasuredText& text, const TextFit& fit,
+void drawLabel(Document& document, const MeasuredLabel& text, const TextFit& fit,
                const Rect& label) {
     if (document.choice.outline) {
         drawOutline(document, label);
     }
     Rect area = textArea(document.sheet, label);
-    double scale = fit.fontSize / fitter.largestSize;
+    double scale = fit.fontSize / text.size;
     double top = blockTop(area, text.height * scale);
-    if (!text.laidOut && !fit.clipped) {
-        addPlainGlyphs(document, fitter, fit.fontSize, area, top);
+    if (!text.layout && !fit.clipped) {
+        addPlainGlyphs(document, text, fit.fontSize, area, top);
         return;
     }
     drawWaitingGlyphs(document);
@@ -164,13 +160,18 @@ void drawLabel(Document& document, TextFitter& fitter, const MeasuredText& text,
         cairo_rectangle(cairo, area.x, area.y, area.width, area.height);
         cairo_clip(cairo);
     }
-    if (text.laidOut) {
-        drawLayout(document, fitter.layout, scale, area, top);
+    if (text.layout) {
+        drawLayout(document, text, scale, area, top);
     } else {
-        addPlainGlyphs(document, fitter, fit.fontSize, area, top);
+        addPlainGlyphs(document, text, fit.fontSize, area, top);
         drawWaitingGlyphs(document);
     }
     cairo_restore(cairo);
+}
+
+void drawLayoutAt(Document& document, const MeasuredLabel& text, double x, double y) {
+    cairo_move_to(document.cairo, x, y);
+    pango_cairo_show_layout(document.cairo, text.layout.get());
 }
 
 void endPage(Document& document) {

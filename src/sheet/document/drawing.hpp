@@ -39,15 +39,19 @@ struct Document {
     cairo_surface_t* surface;
     cairo_t* cairo;
     // Plain glyphs wait to go out together, one drawing call for all of a size on a page.
-    LabelFont* waitingFont = nullptr;
+    const LabelFont* waitingFont = nullptr;
     double waitingSize = 0;
     std::vector<cairo_glyph_t> glyphs;
 };
 
-// Draws the label's text last measured by `fitter`, set as `fit` says, into the label's text
-// area (and the label's outline when asked for).
-void drawLabel(Document& document, TextFitter& fitter, const MeasuredText& text, const TextFit& fit,
+// Draws the measured text, set as `fit` says, into the label's text area (and the label's
+// outline when asked for).
+void drawLabel(Document& document, const MeasuredLabel& text, const TextFit& fit,
                const Rect& label);
+
+// Draws laid-out text with its layout's origin at (x, y); its block starts `left` and `top`
+// from there.
+void drawLayoutAt(Document& document, const MeasuredLabel& text, double x, double y);
 
 // The outline of a label: its rectangle with the sheet's rounded corners.
 void drawOutline(Document& document, const Rect& label);

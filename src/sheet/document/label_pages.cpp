@@ -15,8 +15,8 @@ void setLabelPages(Document& document, LabelFile& file, const LabelCheck& check,
     Clipping clipping;
     long count = readEveryLabel(file, check.reading, [&](const Label& label) {
         long index = label.number - 1;
-        MeasuredText text = measureText(fitter, label.lines);
-        TextFit fit = fitText(text, area, fitter.largestSize);
+        MeasuredLabel text = measureLabel(fitter, label.lines);
+        TextFit fit = fitText(text, area);
         fit.fontSize = std::min(fit.fontSize, largest);
         if (fit.clipped && countClipped(clipping)) {
             clearProgress(progress);
@@ -29,7 +29,7 @@ void setLabelPages(Document& document, LabelFile& file, const LabelCheck& check,
                 checkDocument(document);
                 page = place.page;
             }
-            drawLabel(document, fitter, text, fit, place.label);
+            drawLabel(document, text, fit, place.label);
         }
         showProgress(progress, label.number * choice.copies);
     });

@@ -17,16 +17,11 @@ constexpr double RULER_FONT_SIZE = 6.0;
 constexpr double LARGEST_NUMBER_SIZE = 14.0;
 
 // Text centred on (x, y).
-void showCentred(Document& document, TextFitter& fitter, const std::string& text, double size,
+void showCentred(Document& document, LabelFont& font, const std::string& text, double size,
                  double x, double y) {
-    PangoLayout* layout = layoutAt(fitter.font, size);
-    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
-    PangoRectangle logical{};
-    pango_layout_get_extents(layout, nullptr, &logical);
-    cairo_move_to(document.cairo, x - (logical.x + logical.width / 2.0) / PANGO_SCALE,
-                  y - (logical.y + logical.height / 2.0) / PANGO_SCALE);
-    pango_cairo_show_layout(document.cairo, layout);
-    g_object_unref(layout);
+    MeasuredLabel line = layOutLine(font, text, size);
+    drawLayoutAt(document, line, x - (line.left + line.width / 2),
+                 y - (line.top + line.height / 2));
 }
 
 double tickLength(int millimetre) {
@@ -38,7 +33,7 @@ double tickLength(int millimetre) {
 
 // A ruler from (x, y) along (dx, dy), its ticks towards the inside of the paper (nx, ny),
 // a centimetre number beside every long tick.
-void drawRuler(Document& document, TextFitter& fitter, double x, double y, double dx, double dy,
+void drawRuler(Document& document, LabelFont& font, double x, double y, double dx, double dy,
                double nx, double ny) {
     cairo_t* cairo = document.cairo;
     cairo_set_line_width(cairo, RULER_LINE_WIDTH);
@@ -55,38 +50,38 @@ void drawRuler(Document& document, TextFitter& fitter, double x, double y, doubl
         double along = centimetre * 10 * POINTS_PER_MM;
         double away = CENTIMETRE_TICK + RULER_FONT_SIZE * 0.7;
         std::string label = centimetre == 10 ? "100 mm" : std::to_string(centimetre * 10);
-        showCentred(document, fitter, label, RULER_FONT_SIZE, x + dx * along + nx * away,
+        showCentred(document, font, label, RULER_FONT_SIZE, x + dx * along + nx * away,
                     y + dy * along + ny * away);
     }
 }
 
-void drawRulers(Document& document, TextFitter& fitter) {
+void drawRulers(Document& document, LabelFont& font) {
     double width = document.sheet.pageWidth;
     double height = document.sheet.pageHeight;
     double left = (width - RULER_LENGTH) / 2;
     double top = (height - RULER_LENGTH) / 2;
-    drawRuler(document, fitter, left, RULER_INSET, 1, 0, 0, 1);
-    drawRuler(document, fitter, left, height - RULER_INSET, 1, 0, 0, -1);
-    drawRuler(document, fitter, RULER_INSET, top, 0, 1, 1, 0);
-    drawRuler(document, fitter, width - RULER_INSET, top, 0, 1, -1, 0);
+    drawRuler(document, font, left, RULER_INSET, 1, 0, 0, 1);
+    drawRuler(document, font, left, height - RULER_INSET, 1, 0, 0, -1);
+    drawRuler(document, font, RULER_INSET, top, 0, 1, 1, 0);
+    drawRuler(document, font, width - RULER_INSET, top, 0, 1, -1, 0);
 }
 
 } // namespace
 
-void drawTestPage(Document& document, TextFitter& fitter, const LayoutChoice& choice) {
+void drawTestPage(Document& document, LabelFont& font, const LayoutChoice& choice) {
     LayoutChoice page{1, choice.offsetX, choice.offsetY, 1, choice.scaleX, choice.scaleY};
     const SheetGeometry& sheet = document.sheet;
     for (std::size_t position = 0; position < sheet.labels.size(); ++position) {
         Rect label = placeOf(sheet, page, static_cast<long>(position), 0).label;
         drawOutline(document, label);
         double size = std::min(LARGEST_NUMBER_SIZE, label.height / 2);
-        showCentred(document, fitter, std::to_string(position + 1), size, label.x + label.width / 2,
+        showCentred(document, font, std::to_string(position + 1), size, label.x + label.width / 2,
                     label.y + label.height / 2);
     }
     cairo_save(document.cairo);
     cairo_translate(document.cairo, choice.offsetX, choice.offsetY);
     cairo_scale(document.cairo, choice.scaleX, choice.scaleY);
-    drawRulers(document, fitter);
+    drawRulers(document, font);
     cairo_restore(document.cairo);
     endPage(document);
 }

@@ -7,4 +7,4 @@
 #include "sheet/document/layout.hpp"
 #include "sheet/typesetting/text_fit.hpp"
 
-void drawTestPage(Document& document, TextFitter& fitter, const LayoutChoice& choice);
+void drawTestPage(Document& document, LabelFont& font, const LayoutChoice& choice);

@@ -18,7 +18,7 @@ LabelCheck checkInReading(LabelFile& file, const CheckChoice& choice, const Labe
         if (!sized) {
             return;
         }
-        TextFit fit = fitText(measureText(fitter, label.lines), area, fitter.largestSize);
+        TextFit fit = fitText(measureLabel(fitter, label.lines), area);
         check.smallestSize = std::min(check.smallestSize, fit.fontSize);
         if (fit.clipped && countClipped(check.clipping)) {
             check.clippedNamed.push_back(notFitting(label));

@@ -8,39 +8,37 @@ namespace {
 // units (a 32-bit count of 1/1024 points).
 constexpr long MOST_LAID_OUT_CHARACTERS = 10000;
 
-// Adds the line's glyphs to the fitter's and gives its width in points per point of size,
+// Adds the line's glyphs to the label's and gives its width in points per point of size,
 // or a negative number when a character of it needs a layout.
-double addPlainLine(TextFitter& fitter, const std::string& line) {
+double addPlainLine(MeasuredLabel& text, LabelFont& font, const std::string& line) {
     double width = 0;
     for (const char* at = line.c_str(); *at != '\0'; at = g_utf8_next_char(at)) {
-        const PlainGlyph* glyph = plainGlyph(fitter.font, g_utf8_get_char(at));
+        const PlainGlyph* glyph = plainGlyph(font, g_utf8_get_char(at));
         if (glyph == nullptr) {
             return -1;
         }
-        fitter.glyphs.push_back(glyph);
+        text.glyphs.push_back(glyph);
         width += glyph->advance;
     }
-    fitter.lineEnds.push_back(fitter.glyphs.size());
+    text.lineEnds.push_back(text.glyphs.size());
     return width;
 }
 
-bool measurePlainly(TextFitter& fitter, const std::vector<std::string>& lines, MeasuredText& text) {
-    fitter.glyphs.clear();
-    fitter.lineEnds.clear();
+bool measurePlainly(MeasuredLabel& text, LabelFont& font, const std::vector<std::string>& lines) {
     double widest = 0;
     for (const std::string& line : lines) {
-        double width = addPlainLine(fitter, line);
+        double width = addPlainLine(text, font, line);
         if (width < 0) {
             return false;
         }
         widest = std::max(widest, width);
     }
-    double size = fitter.largestSize;
-    text = MeasuredText{widest * size, fitter.font.lineHeight * size * lines.size(), false, false};
+    text.width = widest * text.size;
+    text.height = font.lineHeight * text.size * lines.size();
     return true;
 }
 
-MeasuredText measureLayout(TextFitter& fitter, const std::vector<std::string>& lines) {
+MeasuredLabel measureLayout(LabelFont& font, const std::vector<std::string>& lines, double size) {
     std::string joined;
     bool cut = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -53,31 +51,39 @@ MeasuredText measureLayout(TextFitter& fitter, const std::vector<std::string>& l
         }
         joined += (i == 0 ? "" : "\n") + std::string(line.c_str(), end);
     }
-    pango_layout_set_text(fitter.layout, joined.data(), static_cast<int>(joined.size()));
-    PangoRectangle logical{};
-    pango_layout_get_extents(fitter.layout, nullptr, &logical);
-    return MeasuredText{static_cast<double>(logical.width) / PANGO_SCALE,
-                        static_cast<double>(logical.height) / PANGO_SCALE, true, cut};
+    MeasuredLabel text = layOutLine(font, joined, size);
+    text.cut = cut;
+    return text;
 }
 
 } // namespace
 
-TextFitter::TextFitter(LabelFont& font, double largestSize)
-    : font(font), largestSize(largestSize), layout(layoutAt(font, largestSize)) {}
-
-TextFitter::~TextFitter() {
-    g_object_unref(layout);
-}
-
-MeasuredText measureText(TextFitter& fitter, const std::vector<std::string>& lines) {
-    MeasuredText text;
-    if (measurePlainly(fitter, lines, text)) {
+MeasuredLabel measureLabel(TextFitter& fitter, const std::vector<std::string>& lines) {
+    MeasuredLabel text;
+    text.font = &fitter.font;
+    text.size = fitter.largestSize;
+    if (measurePlainly(text, fitter.font, lines)) {
         return text;
     }
-    return measureLayout(fitter, lines);
+    return measureLayout(fitter.font, lines, fitter.largestSize);
 }
 
-TextFit fitText(const MeasuredText& text, const Rect& area, double largestSize) {
+MeasuredLabel layOutLine(LabelFont& font, const std::string& joined, double size) {
+    MeasuredLabel text;
+    text.font = &font;
+    text.size = size;
+    text.layout = TextLayout(layoutAt(font, size));
+    pango_layout_set_text(text.layout.get(), joined.data(), static_cast<int>(joined.size()));
+    PangoRectangle logical{};
+    pango_layout_get_extents(text.layout.get(), nullptr, &logical);
+    text.width = static_cast<double>(logical.width) / PANGO_SCALE;
+    text.height = static_cast<double>(logical.height) / PANGO_SCALE;
+    text.left = static_cast<double>(logical.x) / PANGO_SCALE;
+    text.top = static_cast<double>(logical.y) / PANGO_SCALE;
+    return text;
+}
+
+TextFit fitText(const MeasuredLabel& text, const Rect& area) {
     double scale = 1.0;
     if (text.width > 0) {
         scale = std::min(scale, area.width / text.width);
@@ -85,10 +91,10 @@ TextFit fitText(const MeasuredText& text, const Rect& area, double largestSize) 
     if (text.height > 0) {
         scale = std::min(scale, area.height / text.height);
     }
-    double size = largestSize * scale;
+    double size = text.size * scale;
     // A block that fits at the smallest size exactly must not count as clipped by a rounding.
     if (text.cut || size < SMALLEST_FONT_SIZE * (1 - 1e-9)) {
-        return TextFit{std::min(SMALLEST_FONT_SIZE, largestSize), true};
+        return TextFit{std::min(SMALLEST_FONT_SIZE, text.size), true};
     }
     return TextFit{size, false};
 }

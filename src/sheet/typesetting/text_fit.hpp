@@ -7,6 +7,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,27 +15,30 @@
 #include "sheet/typesetting/label_font.hpp"
 #include "sheet/typesetting/type_limits.hpp"
 
+// The font and the largest size the labels are set in.
 struct TextFitter {
-    TextFitter(LabelFont& font, double largestSize);
-    ~TextFitter();
-    TextFitter(const TextFitter&) = delete;
-    TextFitter& operator=(const TextFitter&) = delete;
-
     LabelFont& font;
     double largestSize;
-    // The last label measured: by a layout, at the largest size; or by its plain glyphs, each
-    // line's ending where the next one starts.
-    PangoLayout* layout;
-    std::vector<const PlainGlyph*> glyphs;
-    std::vector<std::size_t> lineEnds;
 };
 
-// A label's block of lines at the largest size.
-struct MeasuredText {
+struct LayoutFree {
+    void operator()(PangoLayout* layout) const { g_object_unref(layout); }
+};
+using TextLayout = std::unique_ptr<PangoLayout, LayoutFree>;
+
+// A block of lines measured once, holding what draws it as it was measured: the plain
+// glyphs of a fixed-pitch font with the end of each line, or one layout of all the lines.
+struct MeasuredLabel {
+    const LabelFont* font = nullptr;
+    double size = 0; // the size it was measured at
     double width = 0;
     double height = 0;
-    bool laidOut = false; // in the fitter's layout; else in its plain glyphs
-    bool cut = false;     // a line too long to lay out whole, so it cannot fit
+    double left = 0; // where a layout's block starts, from the point it is drawn at
+    double top = 0;
+    std::vector<const PlainGlyph*> glyphs;
+    std::vector<std::size_t> lineEnds; // each line's end in `glyphs`, the next one's start
+    TextLayout layout;                 // nothing when the glyphs are plain
+    bool cut = false;                  // a line too long to lay out whole, so it cannot fit
 };
 
 struct TextFit {
@@ -42,7 +46,12 @@ struct TextFit {
     bool clipped; // does not fit even at the smallest size: set at it and clipped
 };
 
-MeasuredText measureText(TextFitter& fitter, const std::vector<std::string>& lines);
+// The label's lines at the largest size.
+MeasuredLabel measureLabel(TextFitter& fitter, const std::vector<std::string>& lines);
 
-// The largest size up to `largestSize` at which the block fits `area`.
-TextFit fitText(const MeasuredText& text, const Rect& area, double largestSize);
+// Text laid out at `size`, measured by its logical extents: the lines of a label that a
+// layout sets, and the test page's numbers and the figures of its rulers.
+MeasuredLabel layOutLine(LabelFont& font, const std::string& text, double size);
+
+// The largest size up to the one measured at, at which the block fits `area`.
+TextFit fitText(const MeasuredLabel& text, const Rect& area);
