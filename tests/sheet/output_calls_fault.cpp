@@ -100,7 +100,7 @@ int openNewFile(const std::string& path) {
     return fd;
 }
 
-ssize_t writeSome(int fd, const unsigned char* bytes, std::size_t count) {
+ssize_t writeOnce(int fd, const unsigned char* bytes, std::size_t count) {
     if (faultIs("crash-segv") && isRegularFile(fd)) {
         crashByFault();
     }

@@ -118,7 +118,7 @@ void drawLayout(Document& document, const MeasuredLabel& text, double scale, con
 }
 
 [[noreturn]] void failDocument(const Document& document, const std::string& what) {
-    throw SheetError{OUTPUT_FAILED, document.sink.name, document.sink.failure + ": " + what};
+    throw SheetError{OUTPUT_FAILED, document.sink.name, document.sink.writeFailure + ": " + what};
 }
 
 } // namespace

@@ -23,8 +23,8 @@ struct DocumentSink {
     cairo_write_func_t write;
     void* closure;
     const int* error;
-    std::string name;    // for messages
-    std::string failure; // what a failure to write there means, e.g. "cannot be written"
+    std::string name;         // for messages
+    std::string writeFailure; // what a failed write there means, e.g. "cannot be written"
 };
 
 struct Document {

@@ -11,7 +11,7 @@ int openNewFile(const std::string& path) {
     return open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
 }
 
-ssize_t writeSome(int fd, const unsigned char* bytes, std::size_t count) {
+ssize_t writeOnce(int fd, const unsigned char* bytes, std::size_t count) {
     return write(fd, bytes, count);
 }
 

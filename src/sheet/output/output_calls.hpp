@@ -17,8 +17,8 @@ int openUnnamedFile(const std::string& folder);
 // when the name is taken).
 int openNewFile(const std::string& path);
 
-// One write(2).
-ssize_t writeSome(int fd, const unsigned char* bytes, std::size_t count);
+// One write(2): it may take fewer bytes than given.
+ssize_t writeOnce(int fd, const unsigned char* bytes, std::size_t count);
 
 // close(2).
 int closeFile(int fd);

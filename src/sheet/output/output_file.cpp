@@ -18,16 +18,16 @@
 namespace {
 
 constexpr std::size_t WRITE_SIZE = 64 * 1024;
-constexpr int MOST_LINKS = 40;    // as the system follows
-constexpr int NAME_TRIES = 100;   // random names taken already, in a row
-constexpr int NOTHING_MOVED = -1; // a write that took no bytes and named no reason
+constexpr int MOST_LINKS = 40;     // as the system follows
+constexpr int NAME_TRIES = 100;    // random names taken already, in a row
+constexpr int NO_BYTES_TAKEN = -1; // a write that took no bytes and named no reason
 // "-" in messages.
 constexpr const char* STANDARD_OUTPUT = "standard output";
 // Short, so that any name the folder takes leaves room for it.
 constexpr const char* TEMP_STEM = "/.tagsmith-sheet.";
 
 std::string errorText(int error) {
-    return error == NOTHING_MOVED ? "the output takes no bytes" : std::strerror(error);
+    return error == NO_BYTES_TAKEN ? "the output takes no bytes" : std::strerror(error);
 }
 
 [[noreturn]] void failOutput(const std::string& name, const std::string& what, int error) {
@@ -250,12 +250,12 @@ int waitForRoom(int fd) {
 // A descriptor that the caller left non-blocking is waited for, not spun on.
 int writeAll(int fd, const unsigned char* bytes, std::size_t count) {
     while (count > 0) {
-        ssize_t written = writeSome(fd, bytes, count);
+        ssize_t written = writeOnce(fd, bytes, count);
         if (written > 0) {
             bytes += written;
             count -= static_cast<std::size_t>(written);
         } else if (written == 0) {
-            return NOTHING_MOVED;
+            return NO_BYTES_TAKEN;
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
             if (int error = waitForRoom(fd); error != 0) {
                 return error;

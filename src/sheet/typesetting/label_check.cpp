@@ -13,9 +13,9 @@ LabelCheck checkInReading(LabelFile& file, const CheckChoice& choice, const Labe
                           TextFitter& fitter, const Rect& area) {
     LabelCheck check;
     check.reading = reading;
-    bool sized = choice.strict || choice.sameSize;
+    bool needsSizes = choice.strict || choice.sameSize;
     check.labels = readEveryLabel(file, reading, [&](const Label& label) {
-        if (!sized) {
+        if (!needsSizes) {
             return;
         }
         TextFit fit = fitText(measureLabel(fitter, label.lines), area);

@@ -80,7 +80,7 @@ bool drawsOnItsOwn(gunichar character) {
 
 PlainGlyph lookUp(LabelFont& font, gunichar character) {
     PlainGlyph glyph;
-    glyph.known = -1;
+    glyph.lookup = GlyphLookup::needsLayout;
     if (!drawsOnItsOwn(character)) {
         return glyph;
     }
@@ -94,7 +94,7 @@ PlainGlyph lookUp(LabelFont& font, gunichar character) {
     if (status == CAIRO_STATUS_SUCCESS && count == 1 && glyphs[0].index != 0) {
         cairo_text_extents_t extents;
         cairo_scaled_font_glyph_extents(scaled, glyphs, 1, &extents);
-        glyph = PlainGlyph{glyphs[0].index, extents.x_advance / REFERENCE_SIZE, 1};
+        glyph = PlainGlyph{glyphs[0].index, extents.x_advance / REFERENCE_SIZE, GlyphLookup::plain};
     }
     cairo_glyph_free(glyphs);
     return glyph;
@@ -169,10 +169,10 @@ const PlainGlyph* plainGlyph(LabelFont& font, gunichar character) {
         font.plain.resize(PLANE_END);
     }
     PlainGlyph& glyph = font.plain[character];
-    if (glyph.known == 0) {
+    if (glyph.lookup == GlyphLookup::notYet) {
         glyph = lookUp(font, character);
     }
-    return glyph.known > 0 ? &glyph : nullptr;
+    return glyph.lookup == GlyphLookup::plain ? &glyph : nullptr;
 }
 
 PangoLayout* layoutAt(LabelFont& font, double size) {

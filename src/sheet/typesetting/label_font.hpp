@@ -12,11 +12,14 @@
 
 #include "sheet/typesetting/type_limits.hpp"
 
+// What the font was found to do with a character, once looked up.
+enum class GlyphLookup : unsigned char { notYet, plain, needsLayout };
+
 // A character the fixed-pitch font draws as one glyph of its own, with no shaping.
 struct PlainGlyph {
     unsigned long index = 0;
-    double advance = 0;    // per point of size
-    signed char known = 0; // 0 not yet looked up, 1 plain, -1 needs a text layout
+    double advance = 0; // per point of size
+    GlyphLookup lookup = GlyphLookup::notYet;
 };
 
 struct LabelFont {
