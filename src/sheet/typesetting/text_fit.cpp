@@ -24,7 +24,18 @@ double addPlainLine(MeasuredLabel& text, LabelFont& font, const std::string& lin
     return width;
 }
 
+// Room for every glyph at once: a label is measured once, into a label of its own.
+void reserveGlyphs(MeasuredLabel& text, const std::vector<std::string>& lines) {
+    std::size_t bytes = 0;
+    for (const std::string& line : lines) {
+        bytes += line.size();
+    }
+    text.glyphs.reserve(bytes);
+    text.lineEnds.reserve(lines.size());
+}
+
 bool measurePlainly(MeasuredLabel& text, LabelFont& font, const std::vector<std::string>& lines) {
+    reserveGlyphs(text, lines);
     double widest = 0;
     for (const std::string& line : lines) {
         double width = addPlainLine(text, font, line);
