@@ -151,4 +151,49 @@ TEST(Templates, ALabelWithoutMarginGetsASixteenthOfAnInch) {
     EXPECT_NEAR(ana->xMin, 12 * 72 / 25.4, 0.01);
 }
 
+// The installed database: the closest names, an equivalent, the sheets refused and left out
+// of the listing.
+TEST(Templates, AnUnknownOneNamesTheClosestMatches) {
+    LabelFolder folder;
+    SheetRun run = runSheet({"--template", "Avery 5169", folder.labels});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, "tagsmith-sheet: --template: no template 'Avery 5169'; the closest are "
+                          "Avery 7169, Avery 5159, Avery 5160, Avery 5161, Avery 5162\n");
+}
+
+TEST(Templates, AnEquivalentTakesTheSheetItNames) {
+    LabelFolder folder;
+    ASSERT_EQ(runSheet({"--template", "avery 8160", folder.labels}).exitCode, 0);
+    PdfInfo info = infoOf(folder.dir / "labels.pdf");
+    EXPECT_EQ(info.width, 612);
+    std::vector<PdfWord> words = wordsOf(folder.dir / "labels.pdf");
+    const PdfWord* word = findWord(words, "Ana");
+    ASSERT_NE(word, nullptr);
+    EXPECT_NEAR(word->xMin, 0.15625 * 72 + 0.0625 * 72, 1); // Avery 5160's first label
+}
+
+TEST(Templates, ASheetOfRoundOrSingleLabelsIsRefused) {
+    LabelFolder folder;
+    for (const char* name : {"Avery 3274.2", "Ascom ABP-236"}) {
+        SheetRun run = runSheet({"--template", name, folder.labels});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.errors, std::string("tagsmith-sheet: --template: ") + name +
+                                  " is not a sheet of several rectangular labels; see "
+                                  "--list-templates\n");
+    }
+}
+
+TEST(Templates, TheListingShowsMatchingSheetsWithTheirEquivalents) {
+    SheetRun run = runSheet({"--list-templates", "l7163"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, "Avery L7163  A4  2 x 7  99.1 x 38.1 mm  Mailing labels (same as Avery "
+                          "7163)\n");
+    SheetRun all = runSheet({"--list-templates"});
+    EXPECT_NE(all.output.find("\nAvery 5160 "), std::string::npos);
+    EXPECT_EQ(all.output.find("3274.2"), std::string::npos);         // round labels are left out
+    EXPECT_EQ(all.output.find("Ascom ABP-236 "), std::string::npos); // so are single ones
+    SheetRun none = runSheet({"--list-templates", "no such sheet"});
+    EXPECT_EQ(none.exitCode, 1);
+}
+
 } // namespace

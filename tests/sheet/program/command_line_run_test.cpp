@@ -1,0 +1,99 @@
+// The command line as a whole: help and version, and the values it refuses, each with its
+// exit status and one line.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "sheet_run.hpp"
+#include "support/file_bytes.hpp"
+#include "support/named_case.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
+    SheetRun help = runSheet({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.output.rfind("Usage: tagsmith-sheet [OPTION]... LABEL-FILE\n", 0), 0u);
+    EXPECT_EQ(help.errors, "");
+    SheetRun version = runSheet({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output, "tagsmith-sheet 1.0\n");
+}
+
+struct BadOption {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::string message;
+};
+
+class BadOptions : public testing::TestWithParam<BadOption> {};
+
+TEST_P(BadOptions, AreStatusOneWithOneLine) {
+    LabelFolder folder;
+    SheetRun run = runSheet(withLabelFile(GetParam().arguments, folder.labels));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, "tagsmith-sheet: " + GetParam().message + "\n");
+    EXPECT_FALSE(fileExists(folder.dir / "labels.pdf"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, BadOptions,
+    testing::Values(
+        BadOption{"NoLabelFile", {}, "LABEL-FILE: no label file given (see tagsmith-sheet --help)"},
+        BadOption{"TwoLabelFiles",
+                  {"@", "other"},
+                  "other: one label file only (see tagsmith-sheet --help)"},
+        BadOption{"UnknownOption",
+                  {"--frobnicate", "@"},
+                  "--frobnicate: unknown option (see tagsmith-sheet --help)"},
+        BadOption{
+            "MissingValue", {"@", "--start"}, "--start: needs a value (see tagsmith-sheet --help)"},
+        BadOption{"StartZero",
+                  {"--start", "0", "@"},
+                  "--start: '0' is not a whole number from 1 to 1000 (see tagsmith-sheet --help)"},
+        BadOption{"StartPastTheSheet",
+                  {"--start", "31", "@"},
+                  "--start: 31 is past the 30 labels of Avery 5160"},
+        BadOption{"CopiesText",
+                  {"--copies", "two", "@"},
+                  "--copies: 'two' is not a whole number from 1 to 1000 (see tagsmith-sheet "
+                  "--help)"},
+        BadOption{"OffsetWithoutUnit",
+                  {"--offset", "1,2mm", "@"},
+                  "--offset: '1' is not a length with a unit (mm, in, pt) (see tagsmith-sheet "
+                  "--help)"},
+        BadOption{"OffsetOneNumber",
+                  {"--offset", "2mm", "@"},
+                  "--offset: '2mm' is not X,Y (for instance 1.5mm,-2mm) (see tagsmith-sheet "
+                  "--help)"},
+        BadOption{"OffsetTooFar",
+                  {"--offset", "0,3in", "@"},
+                  "--offset: '3in' is more than an inch (see tagsmith-sheet --help)"},
+        BadOption{"FontTooSmall",
+                  {"--max-font-size", "5", "@"},
+                  "--max-font-size: '5' is not a size from 6 to 72 pt (see tagsmith-sheet "
+                  "--help)"},
+        BadOption{"MarginWithoutUnit",
+                  {"--margin", "2", "@"},
+                  "--margin: '2' is not a length from 0 to 1in with a unit (mm, in, pt) (see "
+                  "tagsmith-sheet --help)"},
+        BadOption{"MarginTooLarge",
+                  {"--margin", "2in", "@"},
+                  "--margin: '2in' is not a length from 0 to 1in with a unit (mm, in, pt) (see "
+                  "tagsmith-sheet --help)"},
+        BadOption{"EmptyFont",
+                  {"--font", "", "@"},
+                  "--font: needs a value that is not empty (see tagsmith-sheet --help)"},
+        BadOption{"TestPageWithLabelFile",
+                  {"--test-page", "labels.txt"},
+                  "labels.txt: --test-page takes no label file (see tagsmith-sheet --help)"},
+        BadOption{"MissingLabelFile",
+                  {"/nonexistent/labels.txt"},
+                  "/nonexistent/labels.txt: cannot be opened: No such file or directory"},
+        BadOption{"FolderAsLabelFile", {"/tmp"}, "/tmp: is not a regular file"}),
+    CaseName());
+
+} // namespace
