@@ -13,7 +13,6 @@
 #include "support/as_nobody.hpp"
 #include "support/file_bytes.hpp"
 #include "support/program_copies.hpp"
-#include "support/temp_dir.hpp"
 
 namespace {
 

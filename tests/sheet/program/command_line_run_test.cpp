@@ -9,7 +9,6 @@
 #include "sheet_run.hpp"
 #include "support/file_bytes.hpp"
 #include "support/named_case.hpp"
-#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -94,6 +93,40 @@ INSTANTIATE_TEST_SUITE_P(
                   {"/nonexistent/labels.txt"},
                   "/nonexistent/labels.txt: cannot be opened: No such file or directory"},
         BadOption{"FolderAsLabelFile", {"/tmp"}, "/tmp: is not a regular file"}),
+    CaseName());
+
+// Options grouped after one dash are named as typed.
+struct GroupedOption {
+    std::string name;
+    std::vector<std::string> arguments; // "@" is the label file
+    std::string message;
+};
+
+class GroupedOptions : public testing::TestWithParam<GroupedOption> {};
+
+TEST_P(GroupedOptions, AreNamedAsTyped) {
+    LabelFolder folder;
+    SheetRun run = runSheet(withLabelFile(GetParam().arguments, folder.labels), folder.dir.path);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors,
+              "tagsmith-sheet: " + GetParam().message + " (see tagsmith-sheet --help)\n");
+    EXPECT_FALSE(fileExists(folder.dir / "out.pdf"));
+    EXPECT_FALSE(fileExists(folder.dir / "labels.pdf"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, GroupedOptions,
+    testing::Values(
+        GroupedOption{"UnknownFirstInAGroup", {"-xo", "out.pdf", "@"}, "-x: unknown option"},
+        GroupedOption{"UnknownAfterTheLabelFile", {"@", "-xo", "out.pdf"}, "-x: unknown option"},
+        GroupedOption{
+            "UnknownAfterALongOption", {"--outline", "-xo", "out.pdf", "@"}, "-x: unknown option"},
+        GroupedOption{"UnknownLastInAGroup", {"-Vx", "@"}, "-x: unknown option"},
+        GroupedOption{"UnknownLong", {"--frobnicate=2", "@"}, "--frobnicate=2: unknown option"},
+        GroupedOption{
+            "ValueToAnOptionWithout", {"--outline=3", "@"}, "--outline=3: unknown option"},
+        GroupedOption{"GroupWithoutItsValue", {"@", "-ho"}, "-o: needs a value"},
+        GroupedOption{"LongWithoutItsValue", {"@", "--output"}, "--output: needs a value"}),
     CaseName());
 
 } // namespace
