@@ -1,6 +1,6 @@
-// Hostile label files to the real program: files that are not text or have no end. Each
-// is refused with its exit status and one line, and nothing is written; what looks hostile
-// but is fine is set.
+// Label files to the real program, no PDF read: hostile ones, not text or without an end,
+// each refused with its exit status and one line and nothing written, while what looks
+// hostile but is fine is set; text that its encoding does not allow, and an unknown one.
 
 #include <string>
 #include <vector>
@@ -182,5 +182,24 @@ INSTANTIATE_TEST_SUITE_P(
                    [] { return labelNamed(std::string(200, '\x82')); }},
         FineLabels{"LineAsLongAsAllowed", {}, [] { return labelNamed(std::string(65536, 'W')); }}),
     CaseName());
+
+// Text the encoding does not allow, and an encoding there is not.
+TEST(Encodings, BytesThatAreNotTextAreAnErrorNamingLineAndLabel) {
+    TempDir dir;
+    writeFileBytes(dir / "labels.txt",
+                   labelFileOf({{"Ana", "Street", "City"}, {"Kim", "M\xFCller", "City"}}));
+    SheetRun run = runSheet({"--encoding", "UTF-8", dir / "labels.txt"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, "tagsmith-sheet: " + (dir / "labels.txt") +
+                              ": line 9 (label 2): byte 0xFC at column 2 is not text in UTF-8\n");
+}
+
+TEST(Encodings, AnUnknownEncodingIsAnOptionError) {
+    TempDir dir;
+    writeFileBytes(dir / "labels.txt", GOOD_LABEL);
+    SheetRun run = runSheet({"--encoding", "NO-SUCH-CODE", dir / "labels.txt"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, "tagsmith-sheet: --encoding: unknown encoding 'NO-SUCH-CODE'\n");
+}
 
 } // namespace
