@@ -129,4 +129,26 @@ INSTANTIATE_TEST_SUITE_P(
         GroupedOption{"LongWithoutItsValue", {"@", "--output"}, "--output: needs a value"}),
     CaseName());
 
+struct BadScale {
+    std::string name;
+    std::string value;
+    std::string message;
+};
+
+class BadScales : public testing::TestWithParam<BadScale> {};
+
+TEST_P(BadScales, AreRefused) {
+    SheetRun run = runSheet({"--scale", GetParam().value, "labels.txt"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors,
+              "tagsmith-sheet: --scale: " + GetParam().message + " (see tagsmith-sheet --help)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, BadScales,
+    testing::Values(BadScale{"OneNumber", "1.01", "'1.01' is not X,Y (for instance 1.004,0.997)"},
+                    BadScale{"TooLarge", "1.2,1", "'1.2' is not a factor from 0.9 to 1.1"},
+                    BadScale{"NotANumber", "1,x", "'x' is not a factor from 0.9 to 1.1"}),
+    CaseName());
+
 } // namespace
