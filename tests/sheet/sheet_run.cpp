@@ -68,3 +68,7 @@ std::vector<std::string> withLabelFile(std::vector<std::string> arguments,
     }
     return arguments;
 }
+
+LabelFolder::LabelFolder() {
+    writeFileBytes(labels, bytes);
+}

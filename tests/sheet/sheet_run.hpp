@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.hpp"
+
 struct SheetRun {
     int exitCode; // -1 when ended by a signal
     std::string output;
@@ -22,3 +24,12 @@ std::vector<std::string> withLabelFile(std::vector<std::string> arguments,
 
 // Labels of three lines each, as tagsmith writes them.
 std::string labelFileOf(const std::vector<std::vector<std::string>>& labels);
+
+// A folder of the test's own holding `labels`, a label file of one label (`bytes`), for
+// the runs whose labels do not matter.
+struct LabelFolder {
+    TempDir dir;
+    std::string labels = dir / "labels.txt";
+    std::string bytes = labelFileOf({{"Ana Berg", "12 Elm Street", "Greenfield MA"}});
+    LabelFolder();
+};

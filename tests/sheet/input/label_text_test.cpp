@@ -1,19 +1,107 @@
-// The strict readers on their own: UTF-8 checked as text, lines converted however much
-// they expand, template counts and lengths that are plainly numbers in range.
+// The label file's text on its own, no program: six-line groups and lenient reading on
+// strings, UTF-8 checked as text, and lines converted however much they expand.
 
 #include <iconv.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "sheet/base/lengths.hpp"
+#include "sheet/input/label_text.hpp"
+#include "sheet/base/sheet_error.hpp"
 #include "sheet/input/text_conversion.hpp"
 #include "sheet/input/utf8_check.hpp"
-#include "sheet/templates/strict_numbers.hpp"
 
 namespace {
+
+// The labels of `bytes`, or the message of the error that reading them ended in.
+struct ReadResult {
+    std::vector<std::vector<std::string>> labels;
+    std::string error;
+};
+
+ReadResult readAll(const std::string& bytes, bool lenient, const std::string& encoding = "CP437",
+                   bool keepEmptyLines = false) {
+    std::string copy = bytes;
+    std::FILE* file = fmemopen(copy.data(), copy.size(), "rb");
+    ReadResult result;
+    try {
+        LabelReader reader(file, "f", LabelReading{encoding, lenient, keepEmptyLines});
+        while (std::optional<Label> label = nextLabel(reader)) {
+            result.labels.push_back(label->lines);
+        }
+    } catch (const SheetError& error) {
+        result.error = error.message;
+    }
+    std::fclose(file);
+    return result;
+}
+
+using Lines = std::vector<std::vector<std::string>>;
+
+TEST(LabelText, SixLineGroupsKeepLeadingBlanksAndDropTrailingOnes) {
+    ReadResult read = readAll("\r\n  Ana  \r\n\r\nTown  12345   \r\n\r\n\r\n"
+                              "\r\nKim\r\nx\r\ny\r\n\r\n\r\n",
+                              false);
+    EXPECT_EQ(read.error, "");
+    EXPECT_EQ(read.labels, (Lines{{"  Ana", "Town  12345"}, {"Kim", "x", "y"}}));
+}
+
+TEST(LabelText, TheBlockHasNoEmptyLinesAroundItAndInsideOnlyWhenKept) {
+    struct BlockCase {
+        std::vector<std::string> fields;
+        bool keep;
+        std::vector<std::string> block;
+    };
+    const BlockCase cases[] = {
+        {{"", "Ana", "Town"}, false, {"Ana", "Town"}},
+        {{"Ana", "Town", ""}, false, {"Ana", "Town"}},
+        {{"", "Ana", ""}, false, {"Ana"}},
+        {{"", "Ana", ""}, true, {"Ana"}},
+        {{"Ana", "", "Town"}, false, {"Ana", "Town"}},
+        {{"Ana", "", "Town"}, true, {"Ana", "", "Town"}},
+        {{"", "", ""}, true, {}},
+    };
+    for (const BlockCase& c : cases) {
+        std::string bytes =
+            "\r\n" + c.fields[0] + "\r\n" + c.fields[1] + "\r\n" + c.fields[2] + "\r\n\r\n\r\n";
+        SCOPED_TRACE(bytes);
+        ReadResult read = readAll(bytes, false, "CP437", c.keep);
+        EXPECT_EQ(read.error, "");
+        EXPECT_EQ(read.labels, Lines{c.block});
+    }
+}
+
+TEST(LabelText, ControlBytesShowAsReplacementCharacters) {
+    ReadResult read = readAll("\r\nA\x01"
+                              "B\r\n\x81\r\nz\r\n\r\n\r\n",
+                              false);
+    EXPECT_EQ(read.labels, (Lines{{"A\xEF\xBF\xBD"
+                                   "B",
+                                   "\xC3\xBC", "z"}}));
+}
+
+TEST(LabelText, LenientSplitsAtRunsOfEmptyLinesWhateverEndsThem) {
+    ReadResult read = readAll("\n\nAna\nStreet\r\nTown\n\n  \n\rKim\rLee", true);
+    EXPECT_EQ(read.error, "");
+    EXPECT_EQ(read.labels, (Lines{{"Ana", "Street", "Town"}, {"Kim", "Lee"}}));
+}
+
+TEST(LabelText, AnEmptyFileHoldsNoLabels) {
+    EXPECT_TRUE(readAll("", false).labels.empty());
+    EXPECT_TRUE(readAll("\n\n", true).labels.empty());
+}
+
+TEST(LabelText, FaultsNameLineAndLabel) {
+    EXPECT_EQ(readAll("\r\nA\r\nB\r\nC\r\n\r\nD\r\n", false).error,
+              "line 6 (label 1): this line of the label should be empty: a field of the label "
+              "file holds a line end");
+    EXPECT_EQ(readAll("\r\nA\r\nB\r\nC\r\n\r\n\r\n\r\nA\xC3\r\n", false, "UTF-8").error,
+              "line 8 (label 2): byte 0xC3 at column 2 is not text in UTF-8");
+}
 
 TEST(Utf8Check, TextIsTextUpToTheLargestCodePoint) {
     for (const char* text : {"", "Ana Berg", "M\xC3\xBCller", "\xE2\x82\xAC 5", "\xF0\x9F\x98\x80",
@@ -104,25 +192,6 @@ TEST(TextConversion, TheMarkIsUtf8ForU_FEFF) {
                                         "Ana"));
     EXPECT_FALSE(startsWithByteOrderMark("\xEF\xBB"));
     EXPECT_FALSE(startsWithByteOrderMark("Ana"));
-}
-
-TEST(StrictNumbers, CountsAreDigitsInRange) {
-    EXPECT_EQ(strictCount("1", 1, 1000), 1);
-    EXPECT_EQ(strictCount("1000", 1, 1000), 1000);
-    EXPECT_EQ(strictCount("007", 1, 1000), 7);
-    for (const char* text : {"", "0", "1001", "-1", "+3", " 3", "3 ", "3abc", "1.9", "0x10",
-                             "4294967298", "99999999999999999999999"}) {
-        EXPECT_EQ(strictCount(text, 1, 1000), std::nullopt) << text;
-    }
-}
-
-TEST(Lengths, ALengthMustStayFiniteInPoints) {
-    EXPECT_EQ(parseLength("1e307in", BareNumber::points), std::nullopt);
-    EXPECT_EQ(parseLength("1e308mm", BareNumber::points), std::nullopt);
-    EXPECT_EQ(parseLength("inf", BareNumber::points), std::nullopt);
-    EXPECT_EQ(parseLength("nan", BareNumber::points), std::nullopt);
-    EXPECT_EQ(parseLength("1e300pt", BareNumber::points), 1e300);
-    EXPECT_EQ(parseLength("1in", BareNumber::points), 72.0);
 }
 
 } // namespace

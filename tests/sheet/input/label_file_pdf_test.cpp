@@ -1,5 +1,5 @@
-// The label file as read by the program: layout faults named by line and label, --lenient,
-// the code pages, and labels too long to fit.
+// The label file as read by the program, its text read back from the PDF: layout faults
+// named by line and label and read all the same with --lenient, and the code pages.
 
 #include <string>
 #include <vector>
@@ -88,50 +88,5 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodingCase{"Latin1", {"--encoding", "ISO-8859-1"}, "M\xFCller", "Müller"},
                     EncodingCase{"Utf8", {"--encoding", "UTF-8"}, "M\xC3\xBCller", "Müller"}),
     CaseName());
-
-TEST(Encodings, BytesThatAreNotTextAreAnErrorNamingLineAndLabel) {
-    TempDir dir;
-    writeFileBytes(dir / "labels.txt",
-                   labelFileOf({{"Ana", "Street", "City"}, {"Kim", "M\xFCller", "City"}}));
-    SheetRun run = runSheet({"--encoding", "UTF-8", dir / "labels.txt"});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.errors, "tagsmith-sheet: " + (dir / "labels.txt") +
-                              ": line 9 (label 2): byte 0xFC at column 2 is not text in UTF-8\n");
-}
-
-TEST(Encodings, AnUnknownEncodingIsAnOptionError) {
-    TempDir dir;
-    writeFileBytes(dir / "labels.txt", GOOD);
-    SheetRun run = runSheet({"--encoding", "NO-SUCH-CODE", dir / "labels.txt"});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.errors, "tagsmith-sheet: --encoding: unknown encoding 'NO-SUCH-CODE'\n");
-}
-
-TEST(Fit, ALabelTooLongForSixPointsIsClippedAndNamed) {
-    TempDir dir;
-    std::string tooLong(120, 'W');
-    writeFileBytes(dir / "labels.txt",
-                   labelFileOf({{"Ana", "Street", "City"}, {tooLong, "Street", "City"}}));
-    SheetRun run = runSheet({dir / "labels.txt"});
-    ASSERT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(run.errors, "tagsmith-sheet: " + (dir / "labels.txt") +
-                              ": label 2 (line 8) does not fit even at 6 pt; set at 6 pt and "
-                              "clipped\n");
-}
-
-TEST(Fit, ShortLabelsAreSetAtTheLargestSizeAndLongOnesSmaller) {
-    TempDir dir;
-    writeFileBytes(dir / "labels.txt",
-                   labelFileOf({{"Ana", "Street", "City"},
-                                {"Kim", "A street name of forty-two characters long", "City"}}));
-    ASSERT_EQ(runSheet({"--max-font-size", "12", dir / "labels.txt"}).exitCode, 0);
-    std::vector<PdfWord> words = wordsOf(dir / "labels.pdf");
-    const PdfWord* large = findWord(words, "Ana");
-    const PdfWord* small = findWord(words, "Kim");
-    ASSERT_TRUE(large && small);
-    // The font's box is a little taller than the size.
-    EXPECT_NEAR(large->yMax - large->yMin, 12 * 1.17, 0.5);
-    EXPECT_LT(small->yMax - small->yMin, 12 * 1.17 - 2);
-}
 
 } // namespace

@@ -267,4 +267,31 @@ TEST(Fonts, AMissingFamilyIsAClearError) {
     EXPECT_FALSE(fileExists(dir / "labels.pdf"));
 }
 
+TEST(Fit, ALabelTooLongForSixPointsIsClippedAndNamed) {
+    TempDir dir;
+    std::string tooLong(120, 'W');
+    writeFileBytes(dir / "labels.txt",
+                   labelFileOf({{"Ana", "Street", "City"}, {tooLong, "Street", "City"}}));
+    SheetRun run = runSheet({dir / "labels.txt"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors, "tagsmith-sheet: " + (dir / "labels.txt") +
+                              ": label 2 (line 8) does not fit even at 6 pt; set at 6 pt and "
+                              "clipped\n");
+}
+
+TEST(Fit, ShortLabelsAreSetAtTheLargestSizeAndLongOnesSmaller) {
+    TempDir dir;
+    writeFileBytes(dir / "labels.txt",
+                   labelFileOf({{"Ana", "Street", "City"},
+                                {"Kim", "A street name of forty-two characters long", "City"}}));
+    ASSERT_EQ(runSheet({"--max-font-size", "12", dir / "labels.txt"}).exitCode, 0);
+    std::vector<PdfWord> words = wordsOf(dir / "labels.pdf");
+    const PdfWord* large = findWord(words, "Ana");
+    const PdfWord* small = findWord(words, "Kim");
+    ASSERT_TRUE(large && small);
+    // The font's box is a little taller than the size.
+    EXPECT_NEAR(large->yMax - large->yMin, 12 * 1.17, 0.5);
+    EXPECT_LT(small->yMax - small->yMin, 12 * 1.17 - 2);
+}
+
 } // namespace

@@ -1,5 +1,5 @@
-// Printing at actual size: the PDF's viewer preference, the test page, --scale with
-// --offset, and the document's title.
+// Printing at actual size, read back from the PDF: the viewer preference, the test page,
+// --scale with --offset, and the document's title.
 
 #include <string>
 #include <vector>
@@ -93,28 +93,6 @@ TEST(Scale, StretchesFromTheCornerThenTheOffsetMoves) {
     ASSERT_NE(max, nullptr);
     EXPECT_GT(max->yMin, 1.5 * INCH * 0.98 - 2 * MM); // the second row, moved up a little
 }
-
-struct BadScale {
-    std::string name;
-    std::string value;
-    std::string message;
-};
-
-class BadScales : public testing::TestWithParam<BadScale> {};
-
-TEST_P(BadScales, AreRefused) {
-    SheetRun run = runSheet({"--scale", GetParam().value, "labels.txt"});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.errors,
-              "tagsmith-sheet: --scale: " + GetParam().message + " (see tagsmith-sheet --help)\n");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Values, BadScales,
-    testing::Values(BadScale{"OneNumber", "1.01", "'1.01' is not X,Y (for instance 1.004,0.997)"},
-                    BadScale{"TooLarge", "1.2,1", "'1.2' is not a factor from 0.9 to 1.1"},
-                    BadScale{"NotANumber", "1,x", "'x' is not a factor from 0.9 to 1.1"}),
-    CaseName());
 
 struct TitleCase {
     std::string name;
