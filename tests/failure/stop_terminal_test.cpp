@@ -11,6 +11,7 @@
 
 #include "support/file_bytes.hpp"
 #include "support/key_wait.hpp"
+#include "support/sample_users.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tmux.hpp"
 #include "support/users_dat.hpp"
@@ -24,7 +25,6 @@ constexpr int HEIGHT = 25;
 // The test build's tools may shorten the key wait's pause; the tests wait on the tool's
 // state all the same, so they pass whether or not it is shortened.
 const std::vector<std::string> SHORT_PAUSE = {"TAGSMITH_KEY_WAIT_PAUSE_MS=20"};
-const UserFields LEE{"Lee Sample", "X", "400 Harbor Road", "Lakeview OH", "44000-1234"};
 
 std::size_t countOf(const std::string& text, const std::string& part) {
     std::size_t count = 0;

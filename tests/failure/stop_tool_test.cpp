@@ -13,6 +13,7 @@
 
 #include "support/file_bytes.hpp"
 #include "support/run_program.hpp"
+#include "support/sample_users.hpp"
 #include "support/temp_dir.hpp"
 #include "support/users_dat.hpp"
 
@@ -20,9 +21,6 @@ namespace {
 
 const std::string STOP_TOOL = TAGSMITH_TEST_BINARY_DIR "/stop_tool";
 const std::string PROCESSING = "Processing\r\n\r\n";
-
-const UserFields LEE{"Lee Sample", "X", "400 Harbor Road", "Lakeview OH", "44000-1234"};
-const UserFields ANA{"Ana Berg", "1", "12 Elm Street", "Greenfield MA", "01301"};
 
 struct StopToolRun : ::testing::Test {
     TempDir folder;

@@ -24,6 +24,7 @@
 #include "support/many_users.hpp"
 #include "support/named_case.hpp"
 #include "support/run_program.hpp"
+#include "support/sample_users.hpp"
 #include "support/temp_dir.hpp"
 #include "support/transcript.hpp"
 #include "support/users_dat.hpp"
@@ -35,7 +36,6 @@ using transcript::dialogueUpToRun;
 using transcript::dots;
 using transcript::reportLine;
 
-const UserFields LEE{"Lee Sample", "X", "400 Harbor Road", "Lakeview OH", "44000-1234"};
 constexpr bool CUT_ZIP = false;
 const std::size_t LABEL_SIZE = expectedLabel(LEE, CUT_ZIP).size(); // 55 bytes
 constexpr int NO_USERS_DAT = -1;

@@ -28,7 +28,9 @@
 #include "support/file_bytes.hpp"
 #include "support/many_users.hpp"
 #include "support/named_case.hpp"
+#include "support/own_group_tool.hpp"
 #include "support/process_state.hpp"
+#include "support/sample_users.hpp"
 #include "support/spawned_program.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tmux.hpp"
@@ -43,7 +45,6 @@ using transcript::answers;
 using transcript::dialogueUpToRun;
 using transcript::dots;
 
-const UserFields& LEE = SHARED_USER;
 constexpr bool CUT_ZIP = false;
 const std::size_t LABEL_SIZE = expectedLabel(LEE, CUT_ZIP).size();
 
@@ -53,9 +54,6 @@ std::string dotsThenSummary(long labels) {
     return dots(labels) + (labels > 0 && labels % 80 == 0 ? "\r\n" : "") +
            transcript::summary(labels);
 }
-
-// Starts a command as a foreground job of a shell with job control: SIGTSTP stops it.
-const std::string OWN_GROUP_TOOL = std::string(TAGSMITH_TEST_BINARY_DIR) + "/own_group_tool";
 
 // A run on a terminal runs long enough to act on while the dots come: about a second per
 // 100,000 users. A redirected run is kept busy by its output instead: a pipe of one page

@@ -1,0 +1,9 @@
+#pragma once
+// The sample users of the tests, one definition for every test program: Lee's label is
+// the worked example (55 bytes with the postal code cut, 60 with it whole), Ana's a
+// shorter one with a plain postal code.
+
+#include "support/users_dat.hpp"
+
+inline const UserFields LEE{"Lee Sample", "X", "400 Harbor Road", "Lakeview OH", "44000-1234"};
+inline const UserFields ANA{"Ana Berg", "1", "12 Elm Street", "Greenfield MA", "01301"};
