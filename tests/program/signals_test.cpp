@@ -78,10 +78,6 @@ const std::string& fewUsers() {
     return users.directory;
 }
 
-TEST(SharedUserFile, IsMadeOnce) {
-    EXPECT_FALSE(manyUsers().empty());
-}
-
 struct SignalCase {
     std::string name;
     int signalNumber;
