@@ -8,7 +8,6 @@
 #include <chrono>
 #include <csignal>
 #include <string>
-#include <vector>
 
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -24,7 +23,6 @@
 #include "support/spawned_program.hpp"
 #include "support/temp_dir.hpp"
 #include "support/transcript.hpp"
-#include "support/users_dat.hpp"
 
 namespace {
 
@@ -68,8 +66,8 @@ TEST_F(StopOfTheProgram, MissingDirectoryReportsBelowTheLastLineWithoutAKeyWait)
 
 TEST_F(StopOfTheProgram, FailureAfterSomeLabelsLeavesThemCompleteInTheFile) {
     writeUsers(5);
-    // The fourth record's read fails. Three labels stay well inside the buffer: only the
-    // stop's closing writes them out.
+    // The fourth user's record does not read. Three labels stay well inside the buffer:
+    // only the stop's closing writes them out.
     options.environment = {"TAGSMITH_FAULT=read:4:EIO"};
 
     ProgramRun ended = run(TAGSMITH_FAULT_BINARY, "data");

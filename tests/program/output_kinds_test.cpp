@@ -23,7 +23,6 @@
 #include "support/sample_users.hpp"
 #include "support/spawned_program.hpp"
 #include "support/transcript.hpp"
-#include "support/users_dat.hpp"
 
 namespace {
 
