@@ -18,13 +18,12 @@
 #include "console/screen.hpp"
 #include "support/eventually.hpp"
 #include "support/file_bytes.hpp"
+#include "support/own_group_tool.hpp"
 #include "support/tmux.hpp"
 
 namespace {
 
 const std::string TOOL = std::string(TAGSMITH_TEST_BINARY_DIR) + "/screen_script_tool";
-// Starts a command as a foreground job of a shell with job control: SIGTSTP stops it.
-const std::string OWN_GROUP_TOOL = std::string(TAGSMITH_TEST_BINARY_DIR) + "/own_group_tool";
 
 struct ModelDump {
     int width = 0;

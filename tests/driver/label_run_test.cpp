@@ -22,13 +22,13 @@
 #include "support/named_case.hpp"
 #include "support/run_error_of.hpp"
 #include "support/run_program.hpp"
+#include "support/sample_users.hpp"
 #include "support/temp_dir.hpp"
 #include "support/users_dat.hpp"
 #include "userfile/user_record.hpp"
 
 namespace {
 
-const UserFields LEE{"Lee Sample", "X", "400 Harbor Road", "Lakeview OH", "44000-1234"};
 const UserFields ANN{"Ann Other", "secret", "1 Main St", "Springfield", "12345-6789"};
 const UserFields BOB{"Bob Third", "a", "PO Box 7", "Hilltown", "99999"};
 const UserFields NO_USER{"Not A User", "", "2 Side St", "Nowhere", "00000"};

@@ -1,128 +1,139 @@
-// The stop after failures of the real label run, with standard output redirected: what
-// the report looks like, what the label file holds afterwards, and that no file is left
-// open.
+// The stop of the whole program after failures of its label run, with standard output
+// redirected: the exact report line below the last output and no key wait, what the label
+// file holds afterwards, and the end by SIGTERM with the labels of every dot written. The
+// files closed before the key wait are stop_terminal_test.cpp's.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
-#include <regex>
 #include <string>
-#include <vector>
 
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "labels/label_file.hpp"
 #include "support/file_bytes.hpp"
+#include "support/many_users.hpp"
+#include "support/process_state.hpp"
+#include "support/redirected_label_run.hpp"
 #include "support/run_program.hpp"
+#include "support/sample_users.hpp"
+#include "support/spawned_program.hpp"
 #include "support/temp_dir.hpp"
-#include "support/users_dat.hpp"
+#include "support/transcript.hpp"
 
 namespace {
 
-const std::string STOP_TOOL = TAGSMITH_TEST_BINARY_DIR "/stop_tool";
-const std::string PROCESSING = "Processing\r\n\r\n";
+using namespace std::chrono_literals;
+using transcript::answers;
+using transcript::dialogueUpToRun;
+using transcript::dots;
 
-const UserFields LEE{"Lee Sample", "X", "400 Harbor Road", "Lakeview OH", "44000-1234"};
-const UserFields ANA{"Ana Berg", "1", "12 Elm Street", "Greenfield MA", "01301"};
+constexpr bool CUT_ZIP = false;
 
-struct StopToolRun : ::testing::Test {
+// The report of a stop on a redirected output: on a line of its own.
+std::string reported(const std::string& report) {
+    return "\r\n" + report + "\r\n";
+}
+
+struct StopOfTheProgram : testing::Test {
     TempDir folder;
+    ProgramOptions options;
 
-    void SetUp() override { ASSERT_EQ(mkdir((folder / "data").c_str(), 0755), 0); }
-
-    // The tool with these words, both streams redirected, in the test's folder.
-    ProgramRun runTool(std::vector<std::string> words) {
-        ProgramOptions options;
+    void SetUp() override {
+        ASSERT_EQ(mkdir((folder / "data").c_str(), 0755), 0);
         options.workDir = folder.path;
-        options.prefix = {STOP_TOOL, "--fds=" + (folder / "fds")};
-        // The last word takes the place of the program's name at the end of the line.
-        options.prefix.insert(options.prefix.end(), words.begin(), words.end() - 1);
-        return runProgram(words.back(), "", options);
     }
 
-    // Descriptors still open at the end that name something in the test's folder.
-    std::string descriptorsIntoFolder() {
-        std::string listed = readFileBytes(folder / "fds");
-        std::string into;
-        std::size_t start = 0;
-        while (start < listed.size()) {
-            std::size_t end = listed.find('\n', start);
-            std::string line = listed.substr(start, end - start);
-            if (line.find(folder.path) != std::string::npos || line == "cannot list") {
-                into += line + "\n";
-            }
-            start = end == std::string::npos ? listed.size() : end + 1;
-        }
-        return into;
-    }
+    void writeUsers(int count) { writeFileBytes(folder / "data/USERS.DAT", usersDatInTurn(count)); }
 
-    void writeUsers(int count) {
-        std::string users = usersDat({});
-        for (int user = 0; user < count; ++user) {
-            users += userRecordBytes(user % 2 == 0 ? LEE : ANA);
-        }
-        writeFileBytes(folder / "data/USERS.DAT", users);
-    }
-
-    static std::string labelsOf(int count) {
-        std::string labels;
-        for (int user = 0; user < count; ++user) {
-            labels += expectedLabel(user % 2 == 0 ? LEE : ANA, false);
-        }
-        return labels;
+    // The whole dialogue answered from a file, both streams redirected.
+    ProgramRun run(const std::string& binary, const std::string& directory) {
+        return runProgram(binary, answers(directory, "labels.txt", "n"), options);
     }
 };
 
-std::string reportLine(const std::string& message) {
-    return "\r\n" + message + " in module TAGSMITH at address 1F4E:[0-9A-F]{4}\r\n";
-}
+TEST_F(StopOfTheProgram, MissingDirectoryReportsBelowTheLastLineWithoutAKeyWait) {
+    ProgramRun ended = run(TAGSMITH_BINARY, "nowhere");
 
-TEST_F(StopToolRun, MissingDirectoryReportsBelowTheLastLineWithoutAKeyWait) {
-    ProgramRun run = runTool({"labels", "nowhere", "labels.txt"});
-
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(std::regex_match(run.output, std::regex(PROCESSING + reportLine("Path not found"))))
-        << "[" << run.output << "]";
+    EXPECT_EQ(ended.exitCode, 0);
+    EXPECT_EQ(ended.output, dialogueUpToRun("nowhere", "labels.txt", "n") +
+                                reported("Path not found in module TAGSMITH at address 1F4E:0124"));
     EXPECT_FALSE(fileExists(folder / "labels.txt"));
-    EXPECT_EQ(descriptorsIntoFolder(), "");
 }
 
-TEST_F(StopToolRun, FailureAfterSomeLabelsLeavesThemCompleteInTheFile) {
+TEST_F(StopOfTheProgram, FailureAfterSomeLabelsLeavesThemCompleteInTheFile) {
     writeUsers(5);
+    // The fourth user's record does not read. Three labels stay well inside the buffer:
+    // only the stop's closing writes them out.
+    options.environment = {"TAGSMITH_FAULT=read:4:EIO"};
 
-    // Three labels stay well inside the buffer: only the stop's closing writes them out.
-    ProgramRun run = runTool({"labels", "data", "labels.txt", "fail-after=3"});
+    ProgramRun ended = run(TAGSMITH_FAULT_BINARY, "data");
 
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output, PROCESSING + "...\r\nIllegal function call in module TAGSMITH at address "
-                                       "1F4E:0310\r\n");
-    EXPECT_EQ(readFileBytes(folder / "labels.txt"), labelsOf(3));
-    EXPECT_EQ(descriptorsIntoFolder(), "");
+    EXPECT_EQ(ended.exitCode, 0);
+    EXPECT_EQ(ended.output,
+              dialogueUpToRun("data", "labels.txt", "n") + "..." +
+                  reported("Device I/O error in module TAGSMITH at address 1F4E:0174"));
+    EXPECT_EQ(readFileBytes(folder / "labels.txt"), labelsInTurn(3));
 }
 
-TEST_F(StopToolRun, FullFileIsReportedOnceAndHoldsEverythingUpToTheLimit) {
-    // Past the first block of 512 bytes, so that the second one meets the limit.
+TEST_F(StopOfTheProgram, FullFileIsReportedOnceAndHoldsEverythingUpToTheLimit) {
+    // Past the first block, so that the second one meets the limit.
     writeUsers(30);
-    ASSERT_GT(labelsOf(30).size(), 1024U);
+    ASSERT_GT(labelsInTurn(30).size(), 2 * LABEL_BUFFER_SIZE);
+    options.prefix = {"prlimit", "--fsize=700", "--"};
 
-    ProgramRun run = runTool({"labels", "data", "labels.txt", "file-size=700"});
+    ProgramRun ended = run(TAGSMITH_BINARY, "data");
 
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(
-        std::regex_match(run.output, std::regex(PROCESSING + "\\.+" + reportLine("Disk full"))))
-        << "[" << run.output << "]";
-    // The closing at the stop fails against the limit as well; that is not reported again.
-    EXPECT_EQ(readFileBytes(folder / "labels.txt"), labelsOf(30).substr(0, 700));
-    EXPECT_EQ(descriptorsIntoFolder(), "");
+    EXPECT_EQ(ended.exitCode, 0);
+    // A block goes out only when the byte after it arrives: the second fails during the
+    // label that holds that byte, before its dot. The closing at the stop fails against the
+    // limit as well; that is not reported again.
+    EXPECT_EQ(ended.output, dialogueUpToRun("data", "labels.txt", "n") +
+                                dots(labelsInTurnWithin(2 * LABEL_BUFFER_SIZE)) +
+                                reported("Disk full in module TAGSMITH at address 1F4E:024C"));
+    EXPECT_EQ(readFileBytes(folder / "labels.txt"), labelsInTurn(30).substr(0, 700));
 }
 
-TEST_F(StopToolRun, TerminationDuringTheRunWritesTheLabelsAndEndsByTheSignal) {
-    writeUsers(5);
+// The bytes waiting in a pipe now, read without waiting for more.
+std::string heldIn(int pipe) {
+    int waiting = 0;
+    if (ioctl(pipe, FIONREAD, &waiting) != 0 || waiting <= 0) {
+        return "";
+    }
+    std::string held(static_cast<std::size_t>(waiting), '\0');
+    ssize_t got = read(pipe, held.data(), held.size());
+    held.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return held;
+}
 
-    ProgramRun run = runTool({"labels", "data", "labels.txt", "term-after=2"});
+using StopOfARedirectedRun = RedirectedLabelRun;
 
-    EXPECT_EQ(run.signalNumber, SIGTERM);
-    EXPECT_EQ(run.output, PROCESSING + "..");
-    EXPECT_EQ(readFileBytes(folder / "labels.txt"), labelsOf(2));
+// The run waits for room in its output, a pipe of one page, and is stopped there while
+// SIGTERM comes and the test empties the pipe. Continued, it writes the dot it waited for,
+// and the label loop takes the signal: the stop writes out every label of the dots.
+TEST_F(StopOfARedirectedRun, TerminationDuringTheRunWritesTheLabelsAndEndsByTheSignal) {
+    int output = startLabelRun(fewUsers());
+    ASSERT_GE(output, 0);
+    ASSERT_TRUE(waitUntilWaitingToWrite(program)) << "the run never waited for room";
+    kill(program, SIGSTOP);
+    ASSERT_TRUE(waitUntilStopped(program, 10s));
+    kill(program, SIGTERM);
+    std::string shown = heldIn(output);
+    long dotsHeld = transcript::dotsShown(shown);
+
+    kill(program, SIGCONT);
+    PipeReader reader(output);
+    ProgramEnd end = waitForEnd(program, 20s);
+    shown += reader.finish();
+
+    ASSERT_TRUE(end.ended) << "still running after the signal";
+    EXPECT_EQ(end.signalNumber, SIGTERM) << "exit code " << end.exitCode;
+    ASSERT_GT(dotsHeld, 0);
+    EXPECT_EQ(shown, dialogueUpToRun(fewUsers(), "labels.txt", "n") + dots(dotsHeld + 1));
+    EXPECT_EQ(readFileBytes(folder / "labels.txt"), repeatedLabels(LEE, CUT_ZIP, dotsHeld + 1));
 }
 
 } // namespace

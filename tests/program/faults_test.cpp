@@ -19,11 +19,14 @@
 #include <unistd.h>
 
 #include "failure/error_place.hpp"
+#include "support/as_nobody.hpp"
 #include "support/dos_form.hpp"
 #include "support/file_bytes.hpp"
 #include "support/many_users.hpp"
 #include "support/named_case.hpp"
+#include "support/private_mounts.hpp"
 #include "support/run_program.hpp"
+#include "support/sample_users.hpp"
 #include "support/temp_dir.hpp"
 #include "support/transcript.hpp"
 #include "support/users_dat.hpp"
@@ -35,7 +38,6 @@ using transcript::dialogueUpToRun;
 using transcript::dots;
 using transcript::reportLine;
 
-const UserFields LEE{"Lee Sample", "X", "400 Harbor Road", "Lakeview OH", "44000-1234"};
 constexpr bool CUT_ZIP = false;
 const std::size_t LABEL_SIZE = expectedLabel(LEE, CUT_ZIP).size(); // 55 bytes
 constexpr int NO_USERS_DAT = -1;
@@ -124,42 +126,12 @@ bool needsPrivateMounts(Fault fault) {
     }
 }
 
-// The program started under `sh -c`: the script prepares, "$0" is the program, and what
-// follows it runs after the program with its exit status kept.
-std::vector<std::string> underShell(const std::string& before, const std::string& after = "") {
-    return {"sh", "-c", before + " \"$0\"; status=$?; " + after + " exit $status"};
-}
-
-// The same in a mount namespace of its own: the mounts vanish with the program.
-std::vector<std::string> inPrivateMounts(const std::string& mounts, const std::string& after = "") {
-    std::vector<std::string> words = {"unshare", "-m"};
-    for (const std::string& word :
-         underShell("mount --make-rprivate / && " + mounts + " &&", after)) {
-        words.push_back(word);
-    }
-    return words;
-}
-
 // The program with at most `limit` descriptors, none of the test's left open.
 std::vector<std::string> withDescriptorLimit(int limit) {
     return {"bash", "-c",
             "for fd in $(ls /proc/$$/fd); do [ $fd -gt 2 ] && eval \"exec $fd>&-\"; done; "
             "ulimit -n " +
                 std::to_string(limit) + " && exec \"$0\""};
-}
-
-const std::vector<std::string> AS_NOBODY = {"setpriv", "--reuid=65534", "--regid=65534",
-                                            "--clear-groups"};
-
-bool privateMountsWork() {
-    static const bool work = [] {
-        TempDir probe;
-        ProgramOptions options;
-        options.workDir = probe.path;
-        options.prefix = inPrivateMounts("mount -t tmpfs -o size=4k tmpfs .");
-        return runProgram("true", "", options).exitCode == 0;
-    }();
-    return work;
 }
 
 void makeSocketFile(const std::string& path) {
@@ -202,6 +174,13 @@ struct FaultRun : testing::TestWithParam<FaultRow> {
             options.environment = {"TAGSMITH_FAULT=" + row.injection};
         }
         prepare(row.fault);
+    }
+
+    // Nobody may not reach the build tree: the program runs from a copy in the folder.
+    void asNobody() {
+        NobodyStart start = startAsNobody(folder.path, binary);
+        options.prefix = start.prefix;
+        binary = start.program;
     }
 
     void replaceUserFile() {
@@ -266,31 +245,31 @@ struct FaultRun : testing::TestWithParam<FaultRow> {
             break;
         case Fault::nobodyUserFileClosed:
             ASSERT_EQ(chmod(users.c_str(), 0000), 0);
-            options.prefix = AS_NOBODY;
+            asNobody();
             break;
         case Fault::nobodyUserFileWriteOnly:
             ASSERT_EQ(chmod(users.c_str(), 0222), 0);
             ASSERT_EQ(chmod((folder / "out").c_str(), 0777), 0);
-            options.prefix = AS_NOBODY;
+            asNobody();
             break;
         case Fault::nobodyUserFileReadOnly:
             ASSERT_EQ(chmod(users.c_str(), 0444), 0);
-            options.prefix = AS_NOBODY;
+            asNobody();
             break;
         case Fault::nobodyUserFolderReadOnly:
             ASSERT_EQ(chmod((folder / "data").c_str(), 0555), 0);
-            options.prefix = AS_NOBODY;
+            asNobody();
             break;
         case Fault::nobodyLabelFileReadOnly:
             ASSERT_EQ(chmod((folder / "out").c_str(), 0777), 0);
             writeFileBytes(folder / "out/labels.txt", "former labels\r\n");
             ASSERT_EQ(chmod((folder / "out/labels.txt").c_str(), 0444), 0);
             untouched["out/labels.txt"] = "former labels\r\n";
-            options.prefix = AS_NOBODY;
+            asNobody();
             break;
         case Fault::nobodyLabelFolderReadOnly:
             ASSERT_EQ(chmod((folder / "out").c_str(), 0555), 0);
-            options.prefix = AS_NOBODY;
+            asNobody();
             break;
         case Fault::readOnlyUserFolder:
             options.prefix = inPrivateMounts("mount --bind data data && "

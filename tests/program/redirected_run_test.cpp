@@ -10,6 +10,7 @@
 
 #include "support/file_bytes.hpp"
 #include "support/run_program.hpp"
+#include "support/sample_users.hpp"
 #include "support/temp_dir.hpp"
 #include "support/transcript.hpp"
 #include "support/users_dat.hpp"
@@ -25,8 +26,6 @@ using transcript::dialogueUpToRun;
 using transcript::dots;
 using transcript::summary;
 
-const UserFields LEE{"Lee Sample", "X", "400 Harbor Road", "Lakeview OH", "44000-1234"};
-const UserFields ANA{"Ana Berg", "1", "12 Elm Street", "Greenfield MA", "01301"};
 const UserFields MAX_FIELDS{std::string(40, 'M'), "abc", std::string(35, 'S'), std::string(35, 'C'),
                             "12345-67890"};
 

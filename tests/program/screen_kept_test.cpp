@@ -18,6 +18,7 @@
 #include "support/eventually.hpp"
 #include "support/file_bytes.hpp"
 #include "support/many_users.hpp"
+#include "support/own_group_tool.hpp"
 #include "support/process_state.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tmux.hpp"
@@ -28,8 +29,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const UserFields ASH{"Ash Example", "X", "12 Mill Lane", "Brookfield WI", "53000-4321"};
-// Starts a command as a foreground job of a shell with job control: SIGTSTP stops it.
-const std::string OWN_GROUP_TOOL = std::string(TAGSMITH_TEST_BINARY_DIR) + "/own_group_tool";
 
 // What the pane shows: every cell in its colours, and the cursor.
 struct Picture {

@@ -1,8 +1,9 @@
 // Signals from other processes while the whole program runs: SIGTERM and SIGHUP end it by
 // that signal with the terminal restored and every label so far in the label file;
 // SIGINT, SIGQUIT and a stop with SIGTSTP and SIGCONT never end the label run; a standard
-// output whose reader went away loses nothing. On a real terminal (tmux) and with
-// redirected streams (a FIFO kept open, a pipe read at the test's pace).
+// output whose reader went away loses nothing (SIGPIPE); crashes restore the terminal. On
+// a real terminal (tmux) and with redirected streams (a FIFO kept open, a pipe read at the
+// test's pace). The kinds of standard output are output_kinds_test.cpp's.
 
 #include <gtest/gtest.h>
 
@@ -18,23 +19,23 @@
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include "support/dos_form.hpp"
 #include "support/eventually.hpp"
 #include "support/file_bytes.hpp"
 #include "support/many_users.hpp"
 #include "support/named_case.hpp"
+#include "support/own_group_tool.hpp"
 #include "support/process_state.hpp"
+#include "support/redirected_label_run.hpp"
+#include "support/sample_users.hpp"
 #include "support/spawned_program.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tmux.hpp"
 #include "support/transcript.hpp"
 #include "support/users_dat.hpp"
-#include "userfile/user_record.hpp"
 
 namespace {
 
@@ -43,45 +44,16 @@ using transcript::answers;
 using transcript::dialogueUpToRun;
 using transcript::dots;
 
-const UserFields& LEE = SHARED_USER;
 constexpr bool CUT_ZIP = false;
 const std::size_t LABEL_SIZE = expectedLabel(LEE, CUT_ZIP).size();
 
-// The dots of a whole run, then the summary; after a full row of dots the number does not
-// fit on it and starts the next.
-std::string dotsThenSummary(long labels) {
-    return dots(labels) + (labels > 0 && labels % 80 == 0 ? "\r\n" : "") +
-           transcript::summary(labels);
-}
-
-// Starts a command as a foreground job of a shell with job control: SIGTSTP stops it.
-const std::string OWN_GROUP_TOOL = std::string(TAGSMITH_TEST_BINARY_DIR) + "/own_group_tool";
-
 // A run on a terminal runs long enough to act on while the dots come: about a second per
 // 100,000 users. A redirected run is kept busy by its output instead: a pipe of one page
-// that the test reads at its own pace.
+// that the test reads at its own pace (fewUsers).
 constexpr long MANY_USERS = SHARED_USERS;
-constexpr long FEW_USERS = 20000;
 
 const std::string& manyUsers() {
     return sharedManyUsers();
-}
-
-// A USERS.DAT of FEW_USERS users, made once for the tests of this process; the DOS name
-// of its folder.
-struct FewUsers {
-    TempDir folder;
-    std::string directory = dosFormOf(folder.path);
-    FewUsers() { writeManyUsers(folder / "USERS.DAT", LEE, FEW_USERS); }
-};
-
-const std::string& fewUsers() {
-    static const FewUsers users;
-    return users.directory;
-}
-
-TEST(SharedUserFile, IsMadeOnce) {
-    EXPECT_FALSE(manyUsers().empty());
 }
 
 struct SignalCase {
@@ -107,12 +79,6 @@ void expectWholeLabels(const std::string& path, long dotsShown, long users) {
     }
 }
 
-const int PAGE = static_cast<int>(sysconf(_SC_PAGESIZE));
-
-int openForTest(const std::string& path, int flags) {
-    return open(path.c_str(), flags | O_CLOEXEC, 0644);
-}
-
 // Polls `path` until it holds `text` exactly; false after `timeout`.
 bool waitForFileBytes(const std::string& path, const std::string& text,
                       std::chrono::milliseconds timeout) {
@@ -121,41 +87,7 @@ bool waitForFileBytes(const std::string& path, const std::string& text,
 
 // ---- Redirected streams ----
 
-struct RedirectedSignals : testing::Test {
-    TempDir folder;
-    SpawnOptions options;
-
-    void SetUp() override {
-        ASSERT_EQ(mkdir((folder / "data").c_str(), 0755), 0);
-        options.workDir = folder.path;
-    }
-
-    void TearDown() override {
-        for (int fd : {options.inputFd, options.outputFd}) {
-            if (fd >= 0) {
-                close(fd);
-            }
-        }
-    }
-
-    // Answers from a file; the output into a pipe of one page, whose reading end is
-    // returned: the run goes only as fast as the test reads.
-    int startLabelRun(const std::string& userDirectory) {
-        writeFileBytes(folder / "answers", answers(userDirectory, "labels.txt", "n"));
-        options.inputFd = openForTest(folder / "answers", O_RDONLY);
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0 || fcntl(ends[0], F_SETPIPE_SZ, PAGE) != PAGE) {
-            return -1;
-        }
-        options.outputFd = ends[1];
-        program = spawnProgram(TAGSMITH_BINARY, options);
-        close(ends[1]);
-        options.outputFd = -1;
-        return ends[0];
-    }
-
-    pid_t program = -1;
-};
+using RedirectedSignals = RedirectedLabelRun;
 
 class SignalAtAPrompt : public RedirectedSignals, public testing::WithParamInterface<SignalCase> {};
 
@@ -583,29 +515,6 @@ TEST_F(RedirectedSignals, TerminationWhileTheStopClosesAStuckLabelFileEndsTheRun
     EXPECT_EQ(end.signalNumber, SIGTERM) << "exit code " << end.exitCode;
 }
 
-TEST_F(RedirectedSignals, ANonBlockingOutputWithALateReaderLosesNothing) {
-    int output = startLabelRun(fewUsers());
-    ASSERT_GE(output, 0);
-    // The parent's choice, shared with the program: writes that would block fail at once.
-    // The reader starts only once the pipe is full.
-    fcntl(output, F_SETFL, fcntl(output, F_GETFL) | O_NONBLOCK);
-    int full = fcntl(output, F_GETPIPE_SZ) - static_cast<int>(sysconf(_SC_PAGESIZE));
-    int waiting = 0;
-    auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (waiting <= full && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(10ms);
-        ioctl(output, FIONREAD, &waiting);
-    }
-    fcntl(output, F_SETFL, fcntl(output, F_GETFL) & ~O_NONBLOCK);
-    PipeReader reader(output);
-    ProgramEnd end = waitForEnd(program, 60s);
-    std::string shown = reader.finish();
-
-    ASSERT_TRUE(end.ended) << "still running";
-    EXPECT_EQ(end.exitCode, 0);
-    EXPECT_EQ(shown, dialogueUpToRun(fewUsers(), "labels.txt", "n") + dotsThenSummary(FEW_USERS));
-}
-
 struct IgnoredCase {
     std::string name;
     std::string ignoredByTheCaller; // as the shell's trap names them
@@ -839,80 +748,5 @@ TEST_F(RedirectedSignals, AFailureNobodyExpectedInsideTheStopStillClosesTheFiles
     EXPECT_GE(kept.size(), 512u) << "the label file's buffer was not written";
     EXPECT_EQ(kept, repeatedLabels(LEE, CUT_ZIP, 20).substr(0, kept.size()));
 }
-
-// Standard output of every kind takes the whole transcript, the dots written as they come.
-enum class OutputKind { file, devNull, pipe, fifo, socket };
-
-struct OutputCase {
-    std::string name;
-    OutputKind kind;
-};
-
-class EveryOutputKind : public RedirectedSignals, public testing::WithParamInterface<OutputCase> {
-  protected:
-    // The program's end of the output, and the end this test reads (-1: none).
-    std::pair<int, int> outputEnds() {
-        int ends[2] = {-1, -1};
-        switch (GetParam().kind) {
-        case OutputKind::file:
-            return {openForTest(folder / "output", O_WRONLY | O_CREAT | O_TRUNC), -1};
-        case OutputKind::devNull:
-            return {openForTest("/dev/null", O_WRONLY), -1};
-        case OutputKind::pipe:
-            if (pipe2(ends, O_CLOEXEC) != 0 || fcntl(ends[0], F_SETPIPE_SZ, PAGE) != PAGE) {
-                return {-1, -1};
-            }
-            return {ends[1], ends[0]};
-        case OutputKind::fifo: {
-            if (mkfifo((folder / "output").c_str(), 0600) != 0) {
-                return {-1, -1};
-            }
-            int reading = openForTest(folder / "output", O_RDONLY | O_NONBLOCK);
-            return {openForTest(folder / "output", O_WRONLY), reading};
-        }
-        case OutputKind::socket:
-            if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
-                return {-1, -1};
-            }
-            return {ends[1], ends[0]};
-        }
-        return {-1, -1};
-    }
-};
-
-TEST_P(EveryOutputKind, TakesTheWholeTranscript) {
-    constexpr long USERS = 3000; // a few pages of dots
-    writeManyUsers(folder / "data/USERS.DAT", LEE, USERS);
-    writeFileBytes(folder / "answers", answers("data", "labels.txt", "n"));
-    options.inputFd = openForTest(folder / "answers", O_RDONLY);
-    auto [programEnd, testEnd] = outputEnds();
-    ASSERT_GE(programEnd, 0);
-    options.outputFd = programEnd;
-    program = spawnProgram(TAGSMITH_BINARY, options);
-    close(programEnd);
-    options.outputFd = -1;
-    std::optional<PipeReader> reader;
-    if (testEnd >= 0) {
-        reader.emplace(testEnd);
-    }
-    ProgramEnd end = waitForEnd(program, 60s);
-    bool toFile = GetParam().kind == OutputKind::file;
-    std::string shown = reader ? reader->finish() : toFile ? readFileBytes(folder / "output") : "";
-
-    ASSERT_TRUE(end.ended) << "still running";
-    EXPECT_EQ(end.exitCode, 0) << "ended by signal " << end.signalNumber;
-    if (GetParam().kind != OutputKind::devNull) {
-        EXPECT_EQ(shown, dialogueUpToRun("data", "labels.txt", "n") + dotsThenSummary(USERS));
-    }
-    EXPECT_EQ(readFileBytes(folder / "labels.txt"), repeatedLabels(LEE, CUT_ZIP, USERS));
-}
-
-INSTANTIATE_TEST_SUITE_P(Redirected, EveryOutputKind,
-                         testing::Values(OutputCase{"regular_file", OutputKind::file},
-                                         OutputCase{"dev_null", OutputKind::devNull},
-                                         OutputCase{"pipe", OutputKind::pipe},
-                                         OutputCase{"fifo", OutputKind::fifo},
-                                         OutputCase{"socket", OutputKind::socket}),
-                         CaseName());
 
 } // namespace

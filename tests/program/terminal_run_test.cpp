@@ -10,6 +10,7 @@
 #include "support/file_bytes.hpp"
 #include "support/key_wait.hpp"
 #include "support/process_state.hpp"
+#include "support/sample_users.hpp"
 #include "support/temp_dir.hpp"
 #include "support/tmux.hpp"
 #include "support/users_dat.hpp"
@@ -23,8 +24,6 @@ constexpr int LIGHT_CYAN = 14;
 constexpr int LIGHT_RED = 9;
 constexpr int LIGHT_MAGENTA = 13;
 constexpr int BRIGHT_WHITE = 15;
-
-const UserFields LEE{"Lee Sample", "X", "400 Harbor Road", "Lakeview OH", "44000-1234"};
 
 struct TerminalRun : ::testing::Test {
     TempDir folder;

@@ -11,11 +11,9 @@ std::optional<std::string> runAsNobody(const std::function<std::string()>& body)
         return std::nullopt;
     }
     return runInChild([&]() -> std::string {
-        const gid_t nobodyGroup = 65534;
-        const uid_t nobody = 65534;
         if (::setgroups(0, nullptr) != 0 ||
-            ::setresgid(nobodyGroup, nobodyGroup, nobodyGroup) != 0 ||
-            ::setresuid(nobody, nobody, nobody) != 0) {
+            ::setresgid(NOBODY_GROUP, NOBODY_GROUP, NOBODY_GROUP) != 0 ||
+            ::setresuid(NOBODY, NOBODY, NOBODY) != 0) {
             return "child failed: cannot become nobody";
         }
         return body();
@@ -23,9 +21,16 @@ std::optional<std::string> runAsNobody(const std::function<std::string()>& body)
 }
 
 std::vector<std::string> programAsNobody(const std::string& folder, const std::string& program) {
-    std::vector<std::string> words = {"setpriv", "--reuid=65534", "--regid=65534",
-                                      "--clear-groups"};
+    std::vector<std::string> words = {"setpriv", "--reuid=" + std::to_string(NOBODY),
+                                      "--regid=" + std::to_string(NOBODY_GROUP), "--clear-groups"};
     std::vector<std::string> copies = programFromCopies(folder, folder, program);
     words.insert(words.end(), copies.begin(), copies.end());
     return words;
+}
+
+NobodyStart startAsNobody(const std::string& folder, const std::string& program) {
+    NobodyStart start{programAsNobody(folder, program), ""};
+    start.program = start.prefix.back();
+    start.prefix.pop_back();
+    return start;
 }

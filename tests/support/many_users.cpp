@@ -10,8 +10,6 @@
 #include "support/dos_form.hpp"
 #include "userfile/user_record.hpp"
 
-const UserFields SHARED_USER{"Lee Sample", "X", "400 Harbor Road", "Lakeview OH", "44000-1234"};
-
 namespace {
 
 struct ManyUsers {

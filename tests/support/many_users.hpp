@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/sample_users.hpp"
 #include "support/users_dat.hpp"
 
 void writeManyUsers(const std::string& path, const UserFields& user, long count);
@@ -14,6 +15,6 @@ std::string repeatedLabels(const UserFields& user, bool wantZipPlus4, long count
 // The USERS.DAT of SHARED_USERS times SHARED_USER that the terminal tests only read: made
 // once for the whole test run (ctest makes it first, see SharedUserFile), or here when it
 // is missing. The DOS name of its folder.
-extern const UserFields SHARED_USER;
+inline const UserFields& SHARED_USER = LEE;
 constexpr long SHARED_USERS = 200000;
 const std::string& sharedManyUsers();

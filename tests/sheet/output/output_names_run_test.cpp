@@ -10,7 +10,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,8 +20,8 @@
 #include "sheet_run.hpp"
 #include "support/as_nobody.hpp"
 #include "support/file_bytes.hpp"
-#include "support/forked_child.hpp"
 #include "support/named_case.hpp"
+#include "support/private_mounts.hpp"
 #include "support/process_state.hpp"
 #include "support/spawned_program.hpp"
 #include "support/temp_dir.hpp"
@@ -65,12 +64,11 @@ struct OutputCase {
     std::string listing; // the names in @/out after the run, a link marked "@"
 };
 
-const uid_t NOBODY = 65534;
-
 struct Scene {
     TempDir dir;
     std::string labels = dir / "labels.txt";
     std::string out = dir / "out";
+    std::string seenOut = out; // where out/ is read after the run
     std::string ttyPath;
     int ttyMaster = -1;
     std::vector<std::string> prefix; // words before the program
@@ -96,9 +94,21 @@ void writeWithMode(const std::string& path, const std::string& bytes, mode_t mod
 // Nobody may not reach the build tree (a clone in a private folder): the program runs from
 // a copy in the scene's folder.
 void asNobody(Scene& scene) {
-    scene.prefix = programAsNobody(scene.dir.path, TAGSMITH_SHEET_BINARY);
-    scene.binary = scene.prefix.back();
-    scene.prefix.pop_back();
+    NobodyStart start = startAsNobody(scene.dir.path, TAGSMITH_SHEET_BINARY);
+    scene.prefix = start.prefix;
+    scene.binary = start.program;
+}
+
+// out/ a small tmpfs of the run's own holding out.pdf, made read-only for that row. What
+// the run left there is copied out before the mount goes, and read from the copy.
+void onMountOfItsOwn(Scene& scene, bool readOnly) {
+    const std::string out = "'" + scene.out + "'";
+    scene.seenOut = scene.dir / "kept";
+    scene.prefix =
+        inPrivateMounts("mount -t tmpfs -o size=32k tmpfs " + out + " && printf earlier > " + out +
+                            "/out.pdf && chmod 644 " + out + "/out.pdf" +
+                            (readOnly ? " && mount -o remount,ro " + out : ""),
+                        "cp -a " + out + " '" + scene.seenOut + "';");
 }
 
 void openTerminal(Scene& scene) {
@@ -109,15 +119,18 @@ void openTerminal(Scene& scene) {
     scene.ttyPath = ptsname(scene.ttyMaster);
 }
 
-// Everything a row needs before the run, but the mount (made in the child that runs it).
+// Everything a row needs before the run.
 void prepare(Scene& scene, const OutputCase& row) {
     std::string out = scene.out;
     switch (row.setup) {
     case Setup::none:
+        break;
     case Setup::readOnlyMount:
+        onMountOfItsOwn(scene, true);
         break;
     case Setup::fullFileSystem:
         writeFileBytes(scene.labels, manyLabels(LIMIT_FILLING_LABELS));
+        onMountOfItsOwn(scene, false);
         break;
     case Setup::earlier:
         writeWithMode(out + "/out.pdf", "earlier", 0644);
@@ -140,8 +153,8 @@ void prepare(Scene& scene, const OutputCase& row) {
         break;
     case Setup::readOnlyAsNobody:
         writeWithMode(out + "/out.pdf", "earlier", 0444);
-        chown(out.c_str(), NOBODY, NOBODY);
-        chown((out + "/out.pdf").c_str(), NOBODY, NOBODY);
+        chown(out.c_str(), NOBODY, NOBODY_GROUP);
+        chown((out + "/out.pdf").c_str(), NOBODY, NOBODY_GROUP);
         asNobody(scene);
         break;
     case Setup::othersInSticky:
@@ -173,9 +186,12 @@ void prepare(Scene& scene, const OutputCase& row) {
     }
 }
 
+bool onMount(Setup setup) {
+    return setup == Setup::readOnlyMount || setup == Setup::fullFileSystem;
+}
+
 bool needsRoot(Setup setup) {
-    return setup == Setup::readOnlyAsNobody || setup == Setup::othersInSticky ||
-           setup == Setup::readOnlyMount || setup == Setup::fullFileSystem;
+    return setup == Setup::readOnlyAsNobody || setup == Setup::othersInSticky || onMount(setup);
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -224,27 +240,10 @@ std::string runRow(Scene& scene, const OutputCase& row, const std::string& outpu
     SheetRun run = runCommand(words);
     std::string errors =
         replaced(replaced(run.errors, "tagsmith-sheet: ", ""), scene.dir.path, "@");
-    std::string holds = row.holds == "-" ? "-" : holdsOf(output);
+    std::string holds =
+        row.holds == "-" ? "-" : holdsOf(replaced(output, scene.out, scene.seenOut));
     return "exit " + std::to_string(run.exitCode) + "\n" + replaced(errors, scene.ttyPath, "@tty") +
-           "holds " + holds + "\nout: " + namesIn(scene.out) + "\n";
-}
-
-// In a child with mounts of its own: out/ a small tmpfs holding out.pdf, made read-only
-// for that row.
-std::string runOnMount(Scene& scene, const OutputCase& row, const std::string& output) {
-    return runInChild([&]() -> std::string {
-        if (unshare(CLONE_NEWNS) != 0 ||
-            mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("tmpfs", scene.out.c_str(), "tmpfs", 0, "size=32k") != 0) {
-            return "skip: no private mounts";
-        }
-        writeWithMode(scene.out + "/out.pdf", "earlier", 0644);
-        if (row.setup == Setup::readOnlyMount &&
-            mount(nullptr, scene.out.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
-            return "skip: no read-only remount";
-        }
-        return runRow(scene, row, output);
-    });
+           "holds " + holds + "\nout: " + namesIn(scene.seenOut) + "\n";
 }
 
 class OutputNames : public testing::TestWithParam<OutputCase> {};
@@ -254,14 +253,13 @@ TEST_P(OutputNames, HaveTheirOutcome) {
     if (needsRoot(row.setup) && geteuid() != 0) {
         GTEST_SKIP() << "needs root for another user or a mount";
     }
+    if (onMount(row.setup) && !privateMountsWork()) {
+        GTEST_SKIP() << "unshare of a mount namespace is refused here";
+    }
     Scene scene;
     prepare(scene, row);
     std::string output = replaced(replaced(row.output, "@tty", scene.ttyPath), "@", scene.dir.path);
-    bool onMount = row.setup == Setup::readOnlyMount || row.setup == Setup::fullFileSystem;
-    std::string observed = onMount ? runOnMount(scene, row, output) : runRow(scene, row, output);
-    if (observed.starts_with("skip:")) {
-        GTEST_SKIP() << observed;
-    }
+    std::string observed = runRow(scene, row, output);
     std::string message = row.message.empty() ? "" : row.message + "\n";
     EXPECT_EQ(observed, "exit " + std::to_string(row.exitCode) + "\n" + message + "holds " +
                             row.holds + "\nout: " + row.listing + "\n");
