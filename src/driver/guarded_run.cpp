@@ -2,8 +2,8 @@
 
 #include <new>
 
+#include "driver/stop.hpp"
 #include "failure/run_error.hpp"
-#include "failure/stop.hpp"
 #include "platform/signals.hpp"
 
 int runGuarded(RunState& run, const std::function<void(RunState&)>& body) {

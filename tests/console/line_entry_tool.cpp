@@ -11,8 +11,8 @@
 #include "console/line_entry.hpp"
 #include "driver/guarded_run.hpp"
 #include "driver/process_start.hpp"
+#include "driver/stop.hpp"
 #include "failure/run_error.hpp"
-#include "failure/stop.hpp"
 #include "support/hex.hpp"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "console/console.hpp"
 #include "driver/guarded_run.hpp"
 #include "driver/process_start.hpp"
+#include "driver/stop.hpp"
 #include "failure/run_error.hpp"
-#include "failure/stop.hpp"
 #include "platform/keyboard.hpp"
 #include "support/hex.hpp"
 

@@ -33,8 +33,8 @@
 #include "driver/guarded_run.hpp"
 #include "driver/label_run.hpp"
 #include "driver/process_start.hpp"
+#include "driver/stop.hpp"
 #include "failure/run_error.hpp"
-#include "failure/stop.hpp"
 #include "platform/signals.hpp"
 
 namespace {

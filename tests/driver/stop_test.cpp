@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "console/console.hpp"
+#include "driver/stop.hpp"
 #include "failure/open_files.hpp"
-#include "failure/stop.hpp"
 #include "support/file_bytes.hpp"
 #include "support/temp_dir.hpp"
 

@@ -1,7 +1,6 @@
-#include "failure/stop.hpp"
+#include "driver/stop.hpp"
 
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string_view>
@@ -14,16 +13,8 @@
 
 namespace {
 
-constexpr std::string_view MODULE_NAME = "TAGSMITH";
 constexpr std::string_view KEY_WAIT_TEXT = "Hit any key to return to system";
 constexpr std::string_view BREAK_TEXT = "*Break*";
-
-std::string location(ErrorPlace place) {
-    char text[10];
-    std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(PROGRAM_SEGMENT),
-                  static_cast<unsigned>(place));
-    return text;
-}
 
 bool operatorAtConsole(const Console& console) {
     return console.inputIsConsole && console.outputIsConsole;
@@ -90,16 +81,6 @@ void showInternalError(Console& console) {
 }
 
 } // namespace
-
-std::string runErrorReport(const RunError& error) {
-    std::string report(runErrorMessage(error.code));
-    report += " in ";
-    report += "module ";
-    report += MODULE_NAME;
-    report += " at address ";
-    report += location(error.place);
-    return report;
-}
 
 void stopWithRunError(Console& console, StopState& stop, const RunError& error) {
     stopAfter(console, stop, [&] {
