@@ -8,11 +8,11 @@
 
 #include "console/number_format.hpp"
 #include "failure/run_error.hpp"
-#include "platform/signals.hpp"
-#include "platform/term.hpp"
-#include "platform/terminal_query.hpp"
-#include "platform/tty.hpp"
-#include "platform/writer.hpp"
+#include "signals/signals.hpp"
+#include "terminal/term.hpp"
+#include "terminal/terminal_query.hpp"
+#include "terminal/tty.hpp"
+#include "terminal/writer.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "console/screen.hpp"
 #include "console/screen_view.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/writer.hpp"
+#include "terminal/keyboard.hpp"
+#include "terminal/writer.hpp"
 
 struct Console {
     bool inputIsConsole;  // standard input is a terminal

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "console/console.hpp"
-#include "platform/keys.hpp"
+#include "terminal/keys.hpp"
 
 constexpr std::size_t MAX_ANSWER_LENGTH = 255;
 constexpr std::size_t MAX_PENDING = 16;

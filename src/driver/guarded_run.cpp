@@ -4,7 +4,7 @@
 
 #include "driver/stop.hpp"
 #include "failure/run_error.hpp"
-#include "platform/signals.hpp"
+#include "signals/signals.hpp"
 
 int runGuarded(RunState& run, const std::function<void(RunState&)>& body) {
     Console& console = run.console;

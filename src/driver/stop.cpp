@@ -8,8 +8,8 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "platform/delays.hpp"
-#include "platform/signals.hpp"
+#include "signals/signals.hpp"
+#include "terminal/delays.hpp"
 
 namespace {
 

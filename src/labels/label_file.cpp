@@ -10,8 +10,8 @@
 
 #include "failure/open_files.hpp"
 #include "failure/run_error.hpp"
-#include "platform/dos_name.hpp"
-#include "platform/files.hpp"
+#include "host/dos_name.hpp"
+#include "host/files.hpp"
 
 namespace {
 

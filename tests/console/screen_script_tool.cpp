@@ -18,8 +18,8 @@
 #include "driver/process_start.hpp"
 #include "driver/stop.hpp"
 #include "failure/run_error.hpp"
-#include "platform/keyboard.hpp"
 #include "support/hex.hpp"
+#include "terminal/keyboard.hpp"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "driver/label_run.hpp"
 #include "failure/open_files.hpp"
 #include "failure/run_error.hpp"
-#include "platform/signals.hpp"
+#include "signals/signals.hpp"
 #include "support/dos_form.hpp"
 #include "support/file_bytes.hpp"
 #include "support/forked_child.hpp"

@@ -35,7 +35,7 @@
 #include "driver/process_start.hpp"
 #include "driver/stop.hpp"
 #include "failure/run_error.hpp"
-#include "platform/signals.hpp"
+#include "signals/signals.hpp"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "console/line_entry.hpp"
 #include "failure/run_error.hpp"
 #include "fuzz_support.hpp"
-#include "platform/keys.hpp"
+#include "terminal/keys.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/host_calls.hpp"
+#include "host/host_calls.hpp"
 
 #include <cerrno>
 
@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/host_faults.hpp"
+#include "host/host_faults.hpp"
 
 namespace {
 

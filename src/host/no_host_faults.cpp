@@ -1,6 +1,6 @@
 // The program's host calls fail only as the host makes them fail.
 
-#include "platform/host_faults.hpp"
+#include "host/host_faults.hpp"
 
 InjectedFault faultBefore(HostCall) {
     return {0, 0};

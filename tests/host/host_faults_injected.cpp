@@ -5,7 +5,7 @@
 // errno, a crash: SIGSEGV, SIGBUS, SIGFPE or SIGABRT is raised there, EXCEPTION throws an
 // exception nobody expects, NOMEMORY throws std::bad_alloc.
 
-#include "platform/host_faults.hpp"
+#include "host/host_faults.hpp"
 
 #include <algorithm>
 #include <array>

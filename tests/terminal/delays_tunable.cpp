@@ -1,7 +1,7 @@
 // The test build's waits: TAGSMITH_ESCAPE_WAIT_MS and TAGSMITH_KEY_WAIT_PAUSE_MS shorten
 // (or lengthen) them; without them they are the program's own.
 
-#include "platform/delays.hpp"
+#include "terminal/delays.hpp"
 
 #include <cstdlib>
 

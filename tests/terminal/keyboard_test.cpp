@@ -15,11 +15,11 @@
 #include <unistd.h>
 
 #include "failure/run_error.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/tty.hpp"
 #include "support/eventually.hpp"
 #include "support/process_state.hpp"
 #include "support/temp_dir.hpp"
+#include "terminal/keyboard.hpp"
+#include "terminal/tty.hpp"
 
 namespace {
 

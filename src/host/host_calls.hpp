@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/files.hpp"
+#include "host/files.hpp"
 
 OpenResult callOpen(const std::string& path, int flags);
 TransferResult callPread(int fd, unsigned char* buffer, std::size_t size, std::int64_t position);

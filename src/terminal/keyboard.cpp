@@ -1,4 +1,4 @@
-#include "platform/keyboard.hpp"
+#include "terminal/keyboard.hpp"
 
 #include <cerrno>
 #include <chrono>
@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include "failure/run_error.hpp"
-#include "platform/delays.hpp"
-#include "platform/signals.hpp"
-#include "platform/tty.hpp"
+#include "signals/signals.hpp"
+#include "terminal/delays.hpp"
+#include "terminal/tty.hpp"
 
 namespace {
 

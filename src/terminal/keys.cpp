@@ -26,7 +26,7 @@
 // other complete sequence, one with a private marker, or one cut short (the wait ended,
 // a byte that cannot belong to it, or longer than MAX_SEQUENCE) is one ignored key.
 
-#include "platform/keys.hpp"
+#include "terminal/keys.hpp"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "platform/writer.hpp"
+#include "terminal/writer.hpp"
 
 #include <cerrno>
 #include <string>
@@ -9,7 +9,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include "platform/signals.hpp"
+#include "signals/signals.hpp"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "platform/files.hpp"
+#include "host/files.hpp"
 
 #include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "platform/host_calls.hpp"
-#include "platform/signals.hpp"
+#include "host/host_calls.hpp"
+#include "signals/signals.hpp"
 
 namespace {
 

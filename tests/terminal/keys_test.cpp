@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keys.hpp"
+#include "terminal/keys.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // left) is published here for the signal handlers: each record is written whole before
 // one atomic store makes it the one they read, so a handler never sees half of one.
 
-#include "platform/term.hpp"
+#include "terminal/term.hpp"
 
 // Saves the terminal's settings and enters raw mode without discarding typed-ahead keys.
 bool enterRawMode(int fd);

@@ -1,4 +1,4 @@
-#include "platform/signals.hpp"
+#include "signals/signals.hpp"
 
 #include <atomic>
 #include <cerrno>
@@ -10,7 +10,7 @@
 #include <signal.h>
 
 #include "failure/run_error.hpp"
-#include "platform/tty.hpp"
+#include "terminal/tty.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/keys.hpp"
+#include "terminal/keys.hpp"
 
 struct Keyboard {
     bool fromTerminal;

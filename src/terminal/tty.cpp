@@ -1,4 +1,4 @@
-#include "platform/tty.hpp"
+#include "terminal/tty.hpp"
 
 #include <atomic>
 #include <cerrno>

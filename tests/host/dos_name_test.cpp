@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "failure/run_error.hpp"
-#include "platform/dos_name.hpp"
+#include "host/dos_name.hpp"
 #include "support/as_nobody.hpp"
 #include "support/dos_form.hpp"
 #include "support/file_bytes.hpp"

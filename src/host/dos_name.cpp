@@ -1,4 +1,4 @@
-#include "platform/dos_name.hpp"
+#include "host/dos_name.hpp"
 
 #include <algorithm>
 #include <cstdlib>

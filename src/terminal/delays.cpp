@@ -1,4 +1,4 @@
-#include "platform/delays.hpp"
+#include "terminal/delays.hpp"
 
 int escapeWaitMs() {
     return ESCAPE_WAIT_MS;

@@ -12,7 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform/tty.hpp"
+#include "terminal/tty.hpp"
 
 namespace {
 

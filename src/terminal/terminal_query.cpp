@@ -1,4 +1,4 @@
-#include "platform/terminal_query.hpp"
+#include "terminal/terminal_query.hpp"
 
 #include <cerrno>
 #include <chrono>
@@ -11,8 +11,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "platform/signals.hpp"
-#include "platform/writer.hpp"
+#include "signals/signals.hpp"
+#include "terminal/writer.hpp"
 
 namespace {
 

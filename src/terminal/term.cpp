@@ -1,4 +1,4 @@
-#include "platform/term.hpp"
+#include "terminal/term.hpp"
 
 #include <cstring>
 
