@@ -298,13 +298,20 @@ void showEcho(Console& console, const LineEntry& entry, bool keyWaiting) {
     }
 }
 
+// A keyboard that cannot be read fails the entry at its own place.
 Key readKeyHidingOnFailure(Console& console) {
+    Key key{};
     try {
-        return readKeyKeepingScreen(console);
+        key = readKeyKeepingScreen(console);
     } catch (...) {
         hideCursor(console);
         throw;
     }
+    if (key.name == KeyName::readFailed) {
+        hideCursor(console);
+        raiseRunError(DEVICE_IO_ERROR, ErrorPlace::lineEntryRead);
+    }
+    return key;
 }
 
 // The answer goes to a redirected standard output once, whole; the screen line ends below

@@ -25,7 +25,10 @@ void waitForKey(Console& console) {
     writeText(console, KEY_WAIT_TEXT);
     pauseFor(keyWaitPauseMs());
     discardTypedAhead(console.keyboard);
-    readKeyKeepingScreen(console);
+    // A keyboard that fails ends the wait; the first report stands.
+    if (readKeyKeepingScreen(console).name == KeyName::readFailed) {
+        return;
+    }
     lineEnd(console);
 }
 
@@ -70,8 +73,6 @@ void showInternalError(Console& console) {
         }
     } catch (const TerminationSignal& signal) {
         endBySignal(console, stop, signal.signalNumber);
-    } catch (const RunError&) {
-        // A keyboard that fails ends the wait; the first report stands.
     } catch (...) {
         if (!shown) {
             showInternalError(console);

@@ -9,14 +9,13 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "failure/run_error.hpp"
 #include "signals/signals.hpp"
 #include "terminal/delays.hpp"
 #include "terminal/tty.hpp"
 
 namespace {
 
-enum class Arrival { readable, timedOut, disturbed };
+enum class Arrival { readable, timedOut, disturbed, failed };
 
 // A wait that no resume or resize ends.
 constexpr long UNDISTURBED = -1;
@@ -82,7 +81,7 @@ Arrival receiveTerminalBytes(Keyboard& keyboard, int timeoutMs,
     std::array<unsigned char, 256> bytes;
     ssize_t count = readSome(keyboard.fd, bytes.data(), bytes.size());
     if (count < 0) {
-        raiseRunError(DEVICE_IO_ERROR, ErrorPlace::lineEntryRead);
+        return Arrival::failed;
     }
     if (count == 0) {
         keyboard.inputEnded = true;
@@ -95,9 +94,7 @@ Arrival receiveTerminalBytes(Keyboard& keyboard, int timeoutMs,
     return Arrival::readable;
 }
 
-bool receivedInTime(Keyboard& keyboard, int timeoutMs) {
-    return receiveTerminalBytes(keyboard, timeoutMs) == Arrival::readable;
-}
+constexpr Key READ_FAILED{KeyName::readFailed, 0};
 
 Key takeTerminalKey(Keyboard& keyboard, bool moreMayFollow) {
     DecodedKey decoded =
@@ -115,7 +112,16 @@ Key skipRestOfSequence(Keyboard& keyboard) {
     for (;;) {
         SequenceRest rest = restOfCutSequence(keyboard.typedAhead);
         keyboard.typedAhead.erase(0, rest.length);
-        if (rest.ended || !receivedInTime(keyboard, escapeWaitMs())) {
+        if (rest.ended) {
+            return Key{KeyName::ignored, 0};
+        }
+        switch (receiveTerminalBytes(keyboard, escapeWaitMs())) {
+        case Arrival::readable:
+            break;
+        case Arrival::failed:
+            return READ_FAILED;
+        case Arrival::timedOut:
+        case Arrival::disturbed:
             return Key{KeyName::ignored, 0};
         }
     }
@@ -131,10 +137,15 @@ std::optional<Key> readTerminalKey(Keyboard& keyboard, long disturbancesShown) {
                 return decoded.sequenceGoesOn ? skipRestOfSequence(keyboard) : decoded.key;
             }
             // An escape sequence so far: its rest comes at once or not at all.
-            if (!receivedInTime(keyboard, escapeWaitMs())) {
+            switch (receiveTerminalBytes(keyboard, escapeWaitMs())) {
+            case Arrival::readable:
+                continue;
+            case Arrival::failed:
+                return READ_FAILED;
+            case Arrival::timedOut:
+            case Arrival::disturbed:
                 return takeTerminalKey(keyboard, false);
             }
-            continue;
         }
         switch (receiveTerminalBytes(keyboard, -1, disturbancesShown)) {
         case Arrival::readable:
@@ -143,6 +154,8 @@ std::optional<Key> readTerminalKey(Keyboard& keyboard, long disturbancesShown) {
             return Key{KeyName::endOfInput, 0};
         case Arrival::disturbed:
             return std::nullopt;
+        case Arrival::failed:
+            return READ_FAILED;
         }
     }
 }
@@ -157,7 +170,7 @@ std::optional<Key> readInputKey(Keyboard& keyboard, long disturbancesShown) {
         }
         ssize_t count = readSome(keyboard.fd, keyboard.input.data(), keyboard.input.size());
         if (count < 0) {
-            raiseRunError(DEVICE_IO_ERROR, ErrorPlace::lineEntryRead);
+            return READ_FAILED;
         }
         if (count == 0) {
             keyboard.inputEnded = true;

@@ -39,6 +39,7 @@ enum class KeyName {
     refusedByte,      // byte 254 of redirected input: the bell only
     ignored,          // a key that gives no character and means nothing here
     endOfInput,       // redirected standard input has ended
+    readFailed,       // the keyboard could not be read: its reader decides what that means
 };
 
 struct Key {

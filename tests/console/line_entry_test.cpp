@@ -419,4 +419,18 @@ TEST_F(EntryFixture, EndOfInputOnTheScreenLeavesTheCursorAfterTheText) {
     expectCursorAt(1, 6);
 }
 
+TEST(LineEntryKeyboard, FailedReadIsDeviceIoErrorAtTheEntrysPlace) {
+    int directory = open("/", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(directory, 0);
+    Console console = makeTestConsole(80, 25, true, -1, directory);
+    try {
+        promptedLineEntry(console, "> ");
+        ADD_FAILURE() << "a read of a directory must fail";
+    } catch (const RunError& error) {
+        EXPECT_EQ(error.code, DEVICE_IO_ERROR);
+        EXPECT_EQ(error.place, ErrorPlace::lineEntryRead);
+    }
+    close(directory);
+}
+
 } // namespace

@@ -14,7 +14,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "failure/run_error.hpp"
 #include "support/eventually.hpp"
 #include "support/process_state.hpp"
 #include "support/temp_dir.hpp"
@@ -255,17 +254,11 @@ TEST(RedirectedKeyboard, InputLongerThanTheBufferArrivesWholeAndInOrder) {
     EXPECT_EQ(read, bytes);
 }
 
-TEST(RedirectedKeyboard, FailedReadIsDeviceIoError) {
+TEST(RedirectedKeyboard, FailedReadIsAKeyOfItsOwn) {
     int directory = open("/", O_RDONLY | O_DIRECTORY);
     ASSERT_GE(directory, 0);
     Keyboard board = makeKeyboard(false, directory, 127);
-    try {
-        readKey(board);
-        ADD_FAILURE() << "a read of a directory must fail";
-    } catch (const RunError& error) {
-        EXPECT_EQ(error.code, DEVICE_IO_ERROR);
-        EXPECT_EQ(error.place, ErrorPlace::lineEntryRead);
-    }
+    EXPECT_EQ(readKey(board).name, KeyName::readFailed) << "a read of a directory must fail";
     close(directory);
 }
 
