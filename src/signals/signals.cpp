@@ -10,7 +10,7 @@
 #include <signal.h>
 
 #include "failure/run_error.hpp"
-#include "terminal/tty.hpp"
+#include "signals/restore.hpp"
 
 namespace {
 
@@ -77,12 +77,12 @@ extern "C" void noteSignal(int signalNumber) {
 // The terminal is restored with async-signal-safe calls only, then the signal's default
 // action ends the program when the handler returns.
 extern "C" void restoreTerminalAndDie(int signalNumber) {
-    restoreTerminal();
+    letGoOfTerminal();
     std::raise(signalNumber);
 }
 
 [[noreturn]] void restoreTerminalAndAbort() {
-    restoreTerminal();
+    letGoOfTerminal();
     std::signal(SIGABRT, SIG_DFL);
     std::abort();
 }
@@ -242,7 +242,7 @@ Readiness waitUnlessSignalled(int fd, short events, int timeoutMs) {
 void takeNotedStop() {
     if (stopRequested != 0) {
         stopRequested = 0;
-        restoreTerminal();
+        letGoOfTerminal();
         stopAsTheSystemWould();
         continued = 1;
     }
@@ -250,7 +250,7 @@ void takeNotedStop() {
     // changed the terminal's settings meanwhile.
     if (continued != 0) {
         continued = 0;
-        reclaimTerminal();
+        takeTerminalBack();
         ++disturbances;
     }
 }

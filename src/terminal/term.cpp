@@ -32,24 +32,34 @@ void put(ControlText& text, std::string_view bytes) {
     text.length += count;
 }
 
-// Decimal digits without the C library's formatting, which may allocate or take locks.
+// Decimal digits without the C library's formatting, which may allocate or take locks,
+// written in place; a number that would not fit is left out.
 void putNumber(ControlText& text, int number) {
-    char digits[12];
-    std::size_t start = sizeof digits;
     unsigned value =
         number < 0 ? 0U - static_cast<unsigned>(number) : static_cast<unsigned>(number);
+    std::size_t count = number < 0 ? 2 : 1;
+    for (unsigned rest = value / 10; rest != 0; rest /= 10) {
+        ++count;
+    }
+    if (count > text.bytes.size() - text.length) {
+        return;
+    }
+    text.length += count;
+    std::size_t at = text.length;
     do {
-        digits[--start] = static_cast<char>('0' + value % 10);
+        text.bytes[--at] = static_cast<char>('0' + value % 10);
         value /= 10;
     } while (value != 0);
     if (number < 0) {
-        digits[--start] = '-';
+        text.bytes[--at] = '-';
     }
-    put(text, std::string_view(digits + start, sizeof digits - start));
 }
 
+// The bytes past the length are never read: a text is not cleared first, as the terminal
+// state is shown in these after every console operation.
 ControlText fixedText(std::string_view bytes) {
-    ControlText text{};
+    ControlText text;
+    text.length = 0;
     put(text, bytes);
     return text;
 }
@@ -64,15 +74,40 @@ ControlText withOneNumber(int number, std::string_view final) {
     return text;
 }
 
-// "ESC [ first ; second" and the final bytes.
-ControlText withTwoNumbers(int first, int second, std::string_view final) {
-    ControlText text = fixedText("\x1b[");
+// Appends "ESC [ first ; second" and the final bytes.
+void putTwoNumbers(ControlText& text, int first, int second, std::string_view final) {
+    put(text, "\x1b[");
     putNumber(text, first);
     put(text, ";");
     putNumber(text, second);
     put(text, final);
+}
+
+ControlText withTwoNumbers(int first, int second, std::string_view final) {
+    ControlText text = fixedText("");
+    putTwoNumbers(text, first, second, final);
     return text;
 }
+
+void putColours(ControlText& text, int foreground, int background) {
+    int colour = foreground & 15;
+    put(text, "\x1b[0;");
+    putNumber(text, (colour < 8 ? 30 : 90) + terminalColour(colour));
+    put(text, ";");
+    putNumber(text, 40 + terminalColour(background & 7));
+    put(text, foreground >= 16 ? ";5m" : "m");
+}
+
+void putCursorShape(ControlText& text, int shape) {
+    put(text, "\x1b[");
+    putNumber(text, shape);
+    put(text, " q");
+}
+
+constexpr std::string_view DEFAULT_COLOURS = "\x1b[0m";
+constexpr std::string_view WHOLE_SCROLL_REGION = "\x1b[r";
+constexpr std::string_view CURSOR_SHOWN = "\x1b[?25h";
+constexpr std::string_view CURSOR_HIDDEN = "\x1b[?25l";
 
 } // namespace
 
@@ -89,18 +124,13 @@ std::string_view controlBytes(const ControlText& text) {
 }
 
 ControlText colours(int foreground, int background) {
-    int colour = foreground & 15;
-    ControlText text{};
-    put(text, "\x1b[0;");
-    putNumber(text, (colour < 8 ? 30 : 90) + terminalColour(colour));
-    put(text, ";");
-    putNumber(text, 40 + terminalColour(background & 7));
-    put(text, foreground >= 16 ? ";5m" : "m");
+    ControlText text = fixedText("");
+    putColours(text, foreground, background);
     return text;
 }
 
 ControlText defaultColours() {
-    return fixedText("\x1b[0m");
+    return fixedText(DEFAULT_COLOURS);
 }
 
 ControlText cursorTo(int row, int column) {
@@ -133,7 +163,7 @@ ControlText scrollRegion(int top, int bottom) {
 }
 
 ControlText wholeScrollRegion() {
-    return fixedText("\x1b[r");
+    return fixedText(WHOLE_SCROLL_REGION);
 }
 
 ControlText clearWholeScreen() {
@@ -141,42 +171,40 @@ ControlText clearWholeScreen() {
 }
 
 ControlText cursorVisibility(bool visible) {
-    return fixedText(visible ? "\x1b[?25h" : "\x1b[?25l");
+    return fixedText(visible ? CURSOR_SHOWN : CURSOR_HIDDEN);
 }
 
 ControlText cursorShape(int shape) {
-    ControlText text{};
-    put(text, "\x1b[");
-    putNumber(text, shape);
-    put(text, " q");
+    ControlText text = fixedText("");
+    putCursorShape(text, shape);
     return text;
 }
 
 ControlText leavingText(const TerminalState& state) {
-    ControlText text = defaultColours();
+    ControlText text = fixedText(DEFAULT_COLOURS);
     if (state.scrollBottom > 0) {
-        addControl(text, wholeScrollRegion()); // this homes the cursor
+        put(text, WHOLE_SCROLL_REGION); // this homes the cursor
     }
-    addControl(text, cursorTo(state.cursorRow, state.cursorColumn));
-    addControl(text, cursorShape(TERMINAL_DEFAULT_CURSOR));
-    addControl(text, cursorVisibility(true));
+    putTwoNumbers(text, state.cursorRow, state.cursorColumn, "H");
+    putCursorShape(text, TERMINAL_DEFAULT_CURSOR);
+    put(text, CURSOR_SHOWN);
     return text;
 }
 
 ControlText returningText(const TerminalState& state) {
-    ControlText text = cursorVisibility(false);
+    ControlText text = fixedText(CURSOR_HIDDEN);
     if (state.scrollBottom > 0) {
-        addControl(text, scrollRegion(1, state.scrollBottom));
+        putTwoNumbers(text, 1, state.scrollBottom, "r");
     }
-    addControl(text, cursorTo(state.cursorRow, state.cursorColumn));
+    putTwoNumbers(text, state.cursorRow, state.cursorColumn, "H");
     if (state.foreground >= 0) {
-        addControl(text, colours(state.foreground, state.background));
+        putColours(text, state.foreground, state.background);
     }
     if (state.cursorShape != TERMINAL_DEFAULT_CURSOR) {
-        addControl(text, cursorShape(state.cursorShape));
+        putCursorShape(text, state.cursorShape);
     }
     if (state.cursorVisible) {
-        addControl(text, cursorVisibility(true));
+        put(text, CURSOR_SHOWN);
     }
     return text;
 }

@@ -1,38 +1,20 @@
 #include "terminal/tty.hpp"
 
-#include <atomic>
 #include <cerrno>
-#include <ctime>
-#include <string_view>
 
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include "signals/restore.hpp"
+
 namespace {
 
-// How long a restore waits for a terminal that takes nothing.
-constexpr long HASTY_WAIT_MS = 400;
-constexpr long MS_PER_S = 1000;
-constexpr long NS_PER_MS = 1'000'000;
-
-// The keyboard terminal as it was found, while the program holds it in raw mode: the
-// settings are written before the descriptor that publishes them.
+// The keyboard terminal as it was found, while the program holds it in raw mode.
 struct HeldTerminal {
     termios found{};
-    std::atomic<int> fd{-1};
+    int fd = -1;
 };
 HeldTerminal held;
-
-// The screen state in two slots: the main flow writes the one not published, then
-// publishes it.
-struct PublishedScreen {
-    TerminalState slots[2]{NO_TERMINAL, NO_TERMINAL};
-    std::atomic<int> current{0};
-};
-PublishedScreen screen;
-
-static_assert(std::atomic<int>::is_always_lock_free, "read from signal handlers");
 
 bool setSettings(int fd, const termios& settings) {
     while (tcsetattr(fd, TCSANOW, &settings) != 0) {
@@ -56,38 +38,6 @@ termios rawSettings(const termios& found) {
     return raw;
 }
 
-long millisecondsNow() {
-    timespec time{};
-    clock_gettime(CLOCK_MONOTONIC, &time);
-    return time.tv_sec * MS_PER_S + time.tv_nsec / NS_PER_MS;
-}
-
-// What the terminal takes within a short while, with async-signal-safe calls only.
-void writeSoon(int fd, std::string_view bytes) {
-    long start = millisecondsNow();
-    for (long waited = 0; !bytes.empty() && waited < HASTY_WAIT_MS;
-         waited = millisecondsNow() - start) {
-        pollfd output{fd, POLLOUT, 0};
-        int ready = poll(&output, 1, static_cast<int>(HASTY_WAIT_MS - waited));
-        if (ready == 0 || (ready < 0 && errno != EINTR)) {
-            return;
-        }
-        if (ready < 0) {
-            continue;
-        }
-        ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        } else if (written == 0 || (errno != EINTR && errno != EAGAIN)) {
-            return;
-        }
-    }
-}
-
-const TerminalState& publishedScreen() {
-    return screen.slots[screen.current.load(std::memory_order_acquire)];
-}
-
 } // namespace
 
 bool enterRawMode(int fd) {
@@ -96,13 +46,16 @@ bool enterRawMode(int fd) {
         return false;
     }
     held.found = found;
-    held.fd.store(fd, std::memory_order_release);
+    held.fd = fd;
+    handOverSettings(fd, found, rawSettings(found));
     return true;
 }
 
 void leaveRawMode() {
-    int fd = held.fd.exchange(-1, std::memory_order_acq_rel);
+    int fd = held.fd;
     if (fd >= 0) {
+        withdrawSettings();
+        held.fd = -1;
         setSettings(fd, held.found);
     }
 }
@@ -111,7 +64,7 @@ namespace {
 
 // The settings found: those saved by raw mode for its terminal, the current ones otherwise.
 bool foundSettings(int fd, termios& settings) {
-    if (held.fd.load(std::memory_order_acquire) == fd) {
+    if (held.fd == fd) {
         settings = held.found;
         return true;
     }
@@ -136,29 +89,10 @@ unsigned char terminalEraseCharacter(int fd) {
 }
 
 void publishTerminalState(const TerminalState& state) {
-    int next = 1 - screen.current.load(std::memory_order_relaxed);
-    screen.slots[next] = state;
-    screen.current.store(next, std::memory_order_release);
-}
-
-void restoreTerminal() {
-    const TerminalState& state = publishedScreen();
-    if (state.fd >= 0) {
-        writeSoon(state.fd, controlBytes(leavingText(state)));
+    if (state.fd < 0) {
+        withdrawScreenBytes();
+        return;
     }
-    int fd = held.fd.load(std::memory_order_acquire);
-    if (fd >= 0) {
-        setSettings(fd, held.found);
-    }
-}
-
-void reclaimTerminal() {
-    int fd = held.fd.load(std::memory_order_acquire);
-    if (fd >= 0) {
-        setSettings(fd, rawSettings(held.found));
-    }
-    const TerminalState& state = publishedScreen();
-    if (state.fd >= 0) {
-        writeSoon(state.fd, controlBytes(returningText(state)));
-    }
+    handOverScreenBytes(state.fd, controlBytes(leavingText(state)),
+                        controlBytes(returningText(state)));
 }

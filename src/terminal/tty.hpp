@@ -1,8 +1,7 @@
 #pragma once
-// Raw mode for the terminal that serves as keyboard, and the restoring of the terminal on
-// every way out. What a restore needs (the settings found, the screen state the program
-// left) is published here for the signal handlers: each record is written whole before
-// one atomic store makes it the one they read, so a handler never sees half of one.
+// Raw mode for the terminal that serves as keyboard, and what puts the terminal back on
+// every way out: the settings found and the bytes that undo the screen state the program
+// left are handed to the signal handlers as data (signals/restore).
 
 #include "terminal/term.hpp"
 
@@ -19,13 +18,7 @@ unsigned char terminalEraseCharacter(int fd);
 bool terminalTurnedCrIntoLf(int fd);
 
 // What the screen terminal shows of the program's state, published after each console
-// operation: the terminal is restored from it on a stop, a suspend or a fatal signal.
-// A state with fd -1: there is nothing to restore.
+// operation: the bytes that put the terminal back from it, and take it again, are handed to
+// the signal handlers for a stop, a suspend or a fatal signal. A state with fd -1: there is
+// nothing to restore.
 void publishTerminalState(const TerminalState& state);
-
-// The terminal as found: its settings and the screen state left by the program (default
-// colours, whole scroll region, the cursor shown). Async-signal-safe; the writes give up
-// on a terminal that takes nothing for a short while.
-void restoreTerminal();
-// Raw mode and the program's screen state again, after a suspend.
-void reclaimTerminal();
