@@ -18,6 +18,8 @@ int runGuarded(RunState& run, const std::function<void(RunState&)>& body) {
         stopOnBreak(console, stop);
     } catch (const TerminationSignal& signal) {
         endBySignal(console, stop, signal.signalNumber);
+    } catch (const EndingWaitOver&) {
+        endBySignal(console, stop, endingSignal());
     } catch (const std::bad_alloc&) {
         stopWithRunError(console, stop, RunError{OUT_OF_MEMORY, ErrorPlace::outOfMemory});
     } catch (...) {

@@ -60,8 +60,8 @@ TransferResult hostWrite(int fd, const unsigned char* bytes, std::size_t size) {
             continue;
         }
         if (put.error == EAGAIN && mayWaitForRoom(fd)) {
-            if (!waitUntilWritable(fd)) {
-                return {done, EAGAIN};
+            if (waitUntilWritable(fd) == RoomToWrite::endingWaitOver) {
+                return {done, 0, true};
             }
             continue;
         }

@@ -16,8 +16,9 @@ struct OpenResult {
 };
 
 struct TransferResult {
-    std::size_t count; // bytes moved before the end or the failure
-    int error;         // errno, 0 when all went well (also at the end of a file)
+    std::size_t count;           // bytes moved before the end or the failure
+    int error;                   // errno, 0 when all went well (also at the end of a file)
+    bool endingWaitOver = false; // a run ending by a signal gave up waiting for room
 };
 
 struct FileIdentity {
@@ -33,7 +34,8 @@ OpenResult hostOpen(const std::string& path, int flags);
 // interruptions, until `size` bytes arrived, the file ended, or a read failed.
 TransferResult hostReadAt(int fd, unsigned char* buffer, std::size_t size, std::int64_t position);
 
-// Writes all `size` bytes, retrying short writes and interruptions, until done or failed.
+// Writes all `size` bytes, retrying short writes and interruptions, until done or failed,
+// or until a run ending by a signal gave up waiting for room (endingWaitOver).
 TransferResult hostWrite(int fd, const unsigned char* bytes, std::size_t size);
 
 // close(2); the errno of a failed close, 0 otherwise.

@@ -11,8 +11,6 @@
 
 namespace {
 
-// How long a restore waits for a terminal that takes nothing.
-constexpr long HASTY_WAIT_MS = 400;
 constexpr long MS_PER_S = 1000;
 constexpr long NS_PER_MS = 1'000'000;
 
@@ -66,10 +64,10 @@ long millisecondsNow() {
 // What the terminal takes within a short while, with async-signal-safe calls only.
 void writeSoon(int fd, std::string_view bytes) {
     long start = millisecondsNow();
-    for (long waited = 0; !bytes.empty() && waited < HASTY_WAIT_MS;
+    for (long waited = 0; !bytes.empty() && waited < SLOW_READER_WAIT_MS;
          waited = millisecondsNow() - start) {
         pollfd output{fd, POLLOUT, 0};
-        int ready = poll(&output, 1, static_cast<int>(HASTY_WAIT_MS - waited));
+        int ready = poll(&output, 1, static_cast<int>(SLOW_READER_WAIT_MS - waited));
         if (ready == 0 || (ready < 0 && errno != EINTR)) {
             return;
         }

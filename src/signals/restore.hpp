@@ -10,6 +10,10 @@
 
 #include <termios.h>
 
+// How long a way out still waits for a reader that takes nothing: a restore for the
+// terminal, an ending run for a slow reader of its output.
+constexpr long SLOW_READER_WAIT_MS = 400;
+
 // The settings to set on `fd` when the program lets go of it, and again when it takes it
 // back; until withdrawn.
 void handOverSettings(int fd, const termios& leaving, const termios& returning);

@@ -14,10 +14,10 @@
 
 namespace {
 
+constexpr long NS_PER_MS = 1'000'000;
 // How long an ending run still waits for a reader that is merely slow, so that an output
 // nobody reads cannot hold the end.
-constexpr long ENDING_WAIT_NS = 400'000'000;
-constexpr long NS_PER_MS = 1'000'000;
+constexpr long ENDING_WAIT_NS = SLOW_READER_WAIT_MS * NS_PER_MS;
 constexpr long NS_PER_S = 1'000'000'000;
 
 constexpr int TAKEN_SIGNALS[] = {SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
@@ -30,7 +30,8 @@ constexpr int FATAL_SIGNALS[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGABRT,  SIGILL,  S
                                  SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
 
 volatile std::sig_atomic_t terminationSignal = 0;
-volatile std::sig_atomic_t terminationTaken = 0; // thrown once; the run is ending
+volatile std::sig_atomic_t terminationTaken = 0;   // thrown once; the run is ending
+volatile std::sig_atomic_t endingSignalNumber = 0; // the first one, kept
 volatile std::sig_atomic_t stopRequested = 0;
 volatile std::sig_atomic_t continued = 0;
 volatile std::sig_atomic_t resized = 0;
@@ -70,6 +71,7 @@ extern "C" void noteSignal(int signalNumber) {
     } else if (terminationSignal == 0 && terminationTaken == 0) {
         endingDeadline = inNanoseconds(ENDING_WAIT_NS);
         std::atomic_signal_fence(std::memory_order_release); // the deadline before the flag
+        endingSignalNumber = signalNumber;
         terminationSignal = signalNumber;
     }
 }
@@ -221,14 +223,14 @@ Readiness waitForDescriptor(int fd, short events, int timeoutMs) {
     return waitWithSignalsHeld(fd, events, timeoutMs, WakeOn::nothing);
 }
 
-bool waitUntilWritable(int fd) {
+RoomToWrite waitUntilWritable(int fd) {
     for (;;) {
         takeNotedStop();
         switch (waitWithSignalsHeld(fd, POLLOUT, -1, WakeOn::stops)) {
         case Readiness::ready:
-            return true;
+            return RoomToWrite::ready;
         case Readiness::timedOut:
-            return false;
+            return RoomToWrite::endingWaitOver;
         case Readiness::interrupted:
             break;
         }
@@ -253,6 +255,10 @@ void takeNotedStop() {
         takeTerminalBack();
         ++disturbances;
     }
+}
+
+int endingSignal() {
+    return endingSignalNumber;
 }
 
 long terminalDisturbances() {

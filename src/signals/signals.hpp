@@ -32,9 +32,16 @@ enum class Readiness { ready, timedOut, interrupted };
 // limit) or a signal came (interrupted). Once a SIGTERM or SIGHUP has come, no wait lasts
 // past the short while an ending run still gives a slow reader: then it times out.
 Readiness waitForDescriptor(int fd, short events, int timeoutMs);
-// Waits until `fd` takes bytes, taking a stop meanwhile; false once an ending run has
-// waited long enough.
-bool waitUntilWritable(int fd);
+// Waits until `fd` takes bytes, taking a stop meanwhile, or until a run that is ending by
+// a signal has waited long enough for a reader that takes nothing.
+enum class RoomToWrite { ready, endingWaitOver };
+RoomToWrite waitUntilWritable(int fd);
+
+// Thrown by a write that an ending run gave up on: not a failure of what was written, but
+// the end of the run by that signal (endingSignal), taken at the program's entry.
+struct EndingWaitOver {};
+// The SIGTERM or SIGHUP the run is ending by, noted or taken; 0 while none came.
+int endingSignal();
 // A wait interrupted at once by a signal noted and not yet acted on: for the waits
 // that act on signals (keys, pauses).
 Readiness waitUnlessSignalled(int fd, short events, int timeoutMs);

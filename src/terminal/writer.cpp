@@ -46,7 +46,8 @@ WriteStep sendSome(int fd, std::string_view& bytes) {
 bool writeAllBy(int fd, std::string_view bytes, bool bySend) {
     while (!bytes.empty()) {
         WriteStep step = bySend ? sendSome(fd, bytes) : writeSome(fd, bytes, bytes.size());
-        if (step == WriteStep::failed || (step == WriteStep::mustWait && !waitUntilWritable(fd))) {
+        if (step == WriteStep::failed ||
+            (step == WriteStep::mustWait && waitUntilWritable(fd) != RoomToWrite::ready)) {
             return false;
         }
     }
@@ -68,7 +69,7 @@ bool writeAll(int fd, std::string_view bytes) {
 
 bool writeShared(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        if (!waitUntilWritable(fd) ||
+        if (waitUntilWritable(fd) != RoomToWrite::ready ||
             writeSome(fd, bytes, SHARED_WRITE_PIECE) == WriteStep::failed) {
             return false;
         }
