@@ -303,9 +303,12 @@ Key readKeyKeepingScreen(Console& console) {
     }
 }
 
-void actOnNotedSignalsKeepingScreen(Console& console) {
-    actOnNotedSignals();
+Noted actOnNotedSignalsKeepingScreen(Console& console) {
+    if (actOnNotedSignals() == Noted::ending) {
+        return Noted::ending;
+    }
     keepScreen(console);
+    return Noted::goOn;
 }
 
 void showCursor(Console& console, CursorShape shape) {

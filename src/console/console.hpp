@@ -7,6 +7,7 @@
 
 #include "console/screen.hpp"
 #include "console/screen_view.hpp"
+#include "signals/signals.hpp"
 #include "terminal/keyboard.hpp"
 #include "terminal/writer.hpp"
 
@@ -59,8 +60,8 @@ void screenShowFunctionKeyLine(Console& console, bool on);
 // resume or resize that came before it or while it waited.
 Key readKeyKeepingScreen(Console& console);
 // The label loop's point after each label: the noted signals acted on, then the screen
-// shown again after a resume or a resize.
-void actOnNotedSignalsKeepingScreen(Console& console);
+// shown again after a resume or a resize; a SIGTERM or SIGHUP noted is left to the caller.
+Noted actOnNotedSignalsKeepingScreen(Console& console);
 
 enum class CursorShape { underline, block };
 void showCursor(Console& console, CursorShape shape); // at the model's cursor

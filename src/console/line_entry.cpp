@@ -298,7 +298,8 @@ void showEcho(Console& console, const LineEntry& entry, bool keyWaiting) {
     }
 }
 
-// A keyboard that cannot be read fails the entry at its own place.
+// The next key, the cursor hidden when none came: a keyboard that cannot be read fails the
+// entry at its own place, and a run that is ending leaves it with no answer.
 Key readKeyHidingOnFailure(Console& console) {
     Key key{};
     try {
@@ -307,8 +308,10 @@ Key readKeyHidingOnFailure(Console& console) {
         hideCursor(console);
         throw;
     }
-    if (key.name == KeyName::readFailed) {
+    if (key.name == KeyName::readFailed || key.name == KeyName::runEnding) {
         hideCursor(console);
+    }
+    if (key.name == KeyName::readFailed) {
         raiseRunError(DEVICE_IO_ERROR, ErrorPlace::lineEntryRead);
     }
     return key;
@@ -381,7 +384,7 @@ EntryStep actOnKey(Console& console, LineEntry& entry, Key key) {
     return EntryStep::goOn;
 }
 
-std::string promptedLineEntry(Console& console, std::string_view prompt) {
+std::optional<std::string> promptedLineEntry(Console& console, std::string_view prompt) {
     LineEntry entry = beginLineEntry(console, prompt);
     for (;;) {
         bool keyWaiting = isKeyWaiting(console.keyboard);
@@ -389,7 +392,11 @@ std::string promptedLineEntry(Console& console, std::string_view prompt) {
             placePending(console, entry);
         }
         showEcho(console, entry, keyWaiting);
-        EntryStep step = actOnKey(console, entry, readKeyHidingOnFailure(console));
+        Key key = readKeyHidingOnFailure(console);
+        if (key.name == KeyName::runEnding) {
+            return std::nullopt;
+        }
+        EntryStep step = actOnKey(console, entry, key);
         if (step != EntryStep::goOn) {
             hideCursor(console); // the entry's last echo, with the cursor hidden again
         }

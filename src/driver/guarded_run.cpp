@@ -11,13 +11,13 @@ int runGuarded(RunState& run, const std::function<void(RunState&)>& body) {
     StopState& stop = run.stop;
     try {
         body(run);
-        actOnNotedSignals(); // one that came after the last wait still ends the run by it
+        // A dialogue left with no answer, or one that came after the last wait: the run
+        // ends by it.
+        endRunIfSignalled(console, stop);
     } catch (const RunError& error) {
         stopWithRunError(console, stop, error);
     } catch (const BreakKeyPressed&) {
         stopOnBreak(console, stop);
-    } catch (const TerminationSignal& signal) {
-        endBySignal(console, stop, signal.signalNumber);
     } catch (const EndingWaitOver&) {
         endBySignal(console, stop, endingSignal());
     } catch (const std::bad_alloc&) {

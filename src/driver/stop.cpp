@@ -20,24 +20,35 @@ bool operatorAtConsole(const Console& console) {
     return console.inputIsConsole && console.outputIsConsole;
 }
 
-void waitForKey(Console& console) {
-    lineEnd(console);
-    writeText(console, KEY_WAIT_TEXT);
-    pauseFor(keyWaitPauseMs());
-    discardTypedAhead(console.keyboard);
-    // A keyboard that fails ends the wait; the first report stands.
-    if (readKeyKeepingScreen(console).name == KeyName::readFailed) {
-        return;
-    }
-    lineEnd(console);
+// Every end of a run but the normal one: the files closed, the terminal left as found.
+void leaveRun(Console& console, StopState& stop) {
+    closeEveryOpenFile(stop.openFiles);
+    endConsole(console);
 }
 
 // std::exit rather than _exit: the run ends exactly as a normal end does (returning from
 // main), and the terminal has already been restored by endConsole, not by a handler.
 [[noreturn]] void endRun(Console& console, StopState& stop) {
-    closeEveryOpenFile(stop.openFiles);
-    endConsole(console);
+    leaveRun(console, stop);
     std::exit(0);
+}
+
+void waitForKey(Console& console, StopState& stop) {
+    lineEnd(console);
+    writeText(console, KEY_WAIT_TEXT);
+    if (pauseFor(keyWaitPauseMs()) == Noted::ending) {
+        endRunIfSignalled(console, stop);
+    }
+    discardTypedAhead(console.keyboard);
+    Key key = readKeyKeepingScreen(console);
+    if (key.name == KeyName::runEnding) {
+        endRunIfSignalled(console, stop);
+    }
+    // A keyboard that fails ends the wait; the first report stands.
+    if (key.name == KeyName::readFailed) {
+        return;
+    }
+    lineEnd(console);
 }
 
 // A report of its own when the stop itself failed before its text was shown.
@@ -63,16 +74,14 @@ void showInternalError(Console& console) {
     stop.begun = true;
     bool shown = false;
     try {
-        actOnNotedSignals(); // a run that is to end by a signal shows no report
+        endRunIfSignalled(console, stop); // a run that is to end by a signal shows no report
         showText();
         shown = true;
         closeEveryOpenFile(stop.openFiles);
-        actOnNotedSignals(); // one that came while a close waited ends the run by itself
+        endRunIfSignalled(console, stop); // one that came while a close waited ends the run
         if (operatorAtConsole(console)) {
-            waitForKey(console);
+            waitForKey(console, stop);
         }
-    } catch (const TerminationSignal& signal) {
-        endBySignal(console, stop, signal.signalNumber);
     } catch (...) {
         if (!shown) {
             showInternalError(console);
@@ -100,8 +109,7 @@ void stopOnBreak(Console& console, StopState& stop) {
 
 void endBySignal(Console& console, StopState& stop, int signalNumber) {
     stop.begun = true;
-    closeEveryOpenFile(stop.openFiles);
-    endConsole(console);
+    leaveRun(console, stop);
     std::signal(signalNumber, SIG_DFL);
     sigset_t only;
     sigemptyset(&only);
@@ -110,4 +118,10 @@ void endBySignal(Console& console, StopState& stop, int signalNumber) {
     std::raise(signalNumber);
     // Only a signal whose default action is not the end gets here.
     _exit(128 + signalNumber);
+}
+
+void endRunIfSignalled(Console& console, StopState& stop) {
+    if (int signalNumber = takeNotedTermination()) {
+        endBySignal(console, stop, signalNumber);
+    }
 }

@@ -1,6 +1,9 @@
 #pragma once
 // The end of a failed or broken run: the report line, the closing of every open file,
-// the key wait at the console and the end with exit code 0.
+// the key wait at the console and the end with exit code 0. And the end of a run by a
+// signal: the one place where a SIGTERM or SIGHUP noted (signals/signals) becomes the
+// run's end, asked by the label loop after each label, by the guarded entry when the
+// dialogue is left, and by the stop's own steps.
 
 #include "console/console.hpp"
 #include "failure/open_files.hpp"
@@ -17,3 +20,6 @@ struct StopState {
 [[noreturn]] void stopOnBreak(Console& console, StopState& stop);
 // Closes the open files, restores the terminal and ends by the signal's default action.
 [[noreturn]] void endBySignal(Console& console, StopState& stop, int signalNumber);
+// Ends the run by the SIGTERM or SIGHUP noted and not yet taken, taking it; returns when
+// none was noted.
+void endRunIfSignalled(Console& console, StopState& stop);

@@ -46,9 +46,3 @@ std::string runErrorReport(const RunError& error);
 // The operator pressed the break key while an answer was being typed. Travels up to the
 // program entry like a RunError, which then ends the run through the break stop.
 struct BreakKeyPressed {};
-
-// SIGTERM or SIGHUP arrived; noticed at a safe point and carried up to the program entry,
-// which closes the files, restores the terminal and ends by that signal.
-struct TerminationSignal {
-    int signalNumber;
-};

@@ -9,7 +9,6 @@
 #include <poll.h>
 #include <signal.h>
 
-#include "failure/run_error.hpp"
 #include "signals/restore.hpp"
 
 namespace {
@@ -274,24 +273,29 @@ int takeNotedTermination() {
     return signalNumber;
 }
 
-void actOnNotedSignals() {
-    if (int signalNumber = takeNotedTermination()) {
-        throw TerminationSignal{signalNumber};
+Noted actOnNotedSignals() {
+    if (terminationSignal != 0) {
+        return Noted::ending;
     }
     takeNotedStop();
     if (resized != 0) {
         resized = 0;
         ++disturbances;
     }
+    return Noted::goOn;
 }
 
 // A sleep, not a poll: a signal cuts it short (EINTR) and is acted on; one that came just
 // before it waits at most the pause. So only the key wait itself is a wait for input.
-void pauseFor(int milliseconds) {
+Noted pauseFor(int milliseconds) {
     timespec end = inNanoseconds(milliseconds * NS_PER_MS);
-    actOnNotedSignals();
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &end, nullptr) == EINTR) {
-        actOnNotedSignals();
+    if (actOnNotedSignals() == Noted::ending) {
+        return Noted::ending;
     }
-    actOnNotedSignals();
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &end, nullptr) == EINTR) {
+        if (actOnNotedSignals() == Noted::ending) {
+            return Noted::ending;
+        }
+    }
+    return actOnNotedSignals();
 }

@@ -6,20 +6,23 @@
 //   a pause) hold the taken signals back from their check until ppoll opens them
 //   atomically with the wait, so none is missed just before it and an idle wait makes no
 //   call. A wait for room takes a stop there and then; the key wait and the pauses act on
-//   every noted signal (actOnNotedSignals), and so does the label loop after each label.
-//   Printing never acts on a signal.
+//   every noted stop and resize (actOnNotedSignals), and so does the label loop after each
+//   label. Printing never acts on a signal.
 // - Stop: SIGTSTP restores the terminal and stops as the system would; SIGCONT takes the
 //   terminal again.
 // - Disturbed: a resume and a resize taken leave the terminal showing what others wrote
 //   or what the window made of the picture; each is counted (terminalDisturbances), and
 //   the console shows its whole screen again at its next wait for a key or label loop
 //   point.
-// - End: a SIGTERM or SIGHUP taken is thrown once as TerminationSignal; the guarded entry
-//   hands it to the stop, which closes the files, restores the terminal and ends the
-//   program by that signal. Once one has come, no wait for room lasts past a short while.
+// - End: a SIGTERM or SIGHUP noted ends the key wait and the pauses (Noted::ending), and
+//   no wait for room lasts past a short while after it (a label-file write then throws
+//   EndingWaitOver). Only the stop (driver/stop) takes it and ends the run by it, asked by
+//   the label loop, the guarded entry (which also catches EndingWaitOver) and the stop's
+//   own steps: it closes the files, restores the terminal and ends the program by that
+//   signal.
 // - Fatal: every other signal whose default action ends the process (a crash, SIGUSR1,
-//   SIGALRM, ...) and std::terminate restore the terminal in the handler, then end the
-//   program as they would have.
+//   SIGALRM, ...) and std::terminate restore the terminal in the handler from the data
+//   handed in (signals/restore), then end the program as they would have.
 // Signals the caller ignored stay ignored; SIGINT and SIGQUIT are ignored for the whole
 // run, SIGPIPE and SIGXFSZ so that they show as failed writes.
 
@@ -51,11 +54,14 @@ Readiness waitUnlessSignalled(int fd, short events, int timeoutMs);
 void takeNotedStop();
 // The resumes and resizes taken so far.
 long terminalDisturbances();
-// The SIGTERM or SIGHUP noted and not yet taken, now taken (once); 0 when none.
+// The SIGTERM or SIGHUP noted and not yet taken, now taken (once); 0 when none. Only the
+// stop takes it.
 int takeNotedTermination();
-// The safe point of the waits and the label loop: a noted termination is thrown as
-// TerminationSignal, then a noted stop is taken, then a noted resize.
-void actOnNotedSignals();
+// The safe point of the waits and the label loop: a SIGTERM or SIGHUP noted is `ending`,
+// left for the stop to take; otherwise a noted stop is taken, then a noted resize.
+enum class Noted { goOn, ending };
+Noted actOnNotedSignals();
 
-// A pause in which signals are acted on as at a safe point, as they come.
-void pauseFor(int milliseconds);
+// A pause in which signals are acted on as at a safe point, as they come; it ends early
+// once a SIGTERM or SIGHUP is noted.
+Noted pauseFor(int milliseconds);

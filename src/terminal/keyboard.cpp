@@ -15,18 +15,21 @@
 
 namespace {
 
-enum class Arrival { readable, timedOut, disturbed, failed };
+enum class Arrival { readable, timedOut, disturbed, failed, ending };
 
 // A wait that no resume or resize ends.
 constexpr long UNDISTURBED = -1;
 
 // Waits until `fd` can be read or `timeoutMs` passed (-1: no limit), with no wake-up in
-// between. Signals taken while waiting are acted on here; once the terminal's disturbances
-// are no longer `disturbancesShown`, the wait ends so that the screen can be shown again.
+// between. Stops and resizes taken while waiting are acted on here, and a SIGTERM or SIGHUP
+// noted ends the wait (ending); once the terminal's disturbances are no longer
+// `disturbancesShown`, the wait ends so that the screen can be shown again.
 Arrival waitReadable(int fd, int timeoutMs, long disturbancesShown = UNDISTURBED) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (int left = timeoutMs;;) {
-        actOnNotedSignals();
+        if (actOnNotedSignals() == Noted::ending) {
+            return Arrival::ending;
+        }
         if (disturbancesShown != UNDISTURBED && terminalDisturbances() != disturbancesShown) {
             return Arrival::disturbed;
         }
@@ -51,8 +54,12 @@ bool pollsReadable(int fd) {
     return poll(&request, 1, 0) > 0;
 }
 
-// One read of whatever is there, after the wait said it is. 0 at the end, -1 after a
-// failure; a descriptor left non-blocking by the caller is waited on again.
+constexpr ssize_t READ_FAILED = -1;
+constexpr ssize_t READ_ENDING = -2;
+
+// One read of whatever is there, after the wait said it is. 0 at the end, READ_FAILED after
+// a failure; a descriptor left non-blocking by the caller is waited on again, which a
+// SIGTERM or SIGHUP ends (READ_ENDING).
 ssize_t readSome(int fd, unsigned char* buffer, std::size_t size) {
     for (;;) {
         ssize_t count = read(fd, buffer, size);
@@ -60,9 +67,11 @@ ssize_t readSome(int fd, unsigned char* buffer, std::size_t size) {
             return count;
         }
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            waitReadable(fd, -1);
+            if (waitReadable(fd, -1) == Arrival::ending) {
+                return READ_ENDING;
+            }
         } else if (errno != EINTR) {
-            return -1;
+            return READ_FAILED;
         }
     }
 }
@@ -80,6 +89,9 @@ Arrival receiveTerminalBytes(Keyboard& keyboard, int timeoutMs,
     }
     std::array<unsigned char, 256> bytes;
     ssize_t count = readSome(keyboard.fd, bytes.data(), bytes.size());
+    if (count == READ_ENDING) {
+        return Arrival::ending;
+    }
     if (count < 0) {
         return Arrival::failed;
     }
@@ -94,7 +106,8 @@ Arrival receiveTerminalBytes(Keyboard& keyboard, int timeoutMs,
     return Arrival::readable;
 }
 
-constexpr Key READ_FAILED{KeyName::readFailed, 0};
+constexpr Key FAILED_READ_KEY{KeyName::readFailed, 0};
+constexpr Key RUN_ENDING_KEY{KeyName::runEnding, 0};
 
 Key takeTerminalKey(Keyboard& keyboard, bool moreMayFollow) {
     DecodedKey decoded =
@@ -119,7 +132,9 @@ Key skipRestOfSequence(Keyboard& keyboard) {
         case Arrival::readable:
             break;
         case Arrival::failed:
-            return READ_FAILED;
+            return FAILED_READ_KEY;
+        case Arrival::ending:
+            return RUN_ENDING_KEY;
         case Arrival::timedOut:
         case Arrival::disturbed:
             return Key{KeyName::ignored, 0};
@@ -141,7 +156,9 @@ std::optional<Key> readTerminalKey(Keyboard& keyboard, long disturbancesShown) {
             case Arrival::readable:
                 continue;
             case Arrival::failed:
-                return READ_FAILED;
+                return FAILED_READ_KEY;
+            case Arrival::ending:
+                return RUN_ENDING_KEY;
             case Arrival::timedOut:
             case Arrival::disturbed:
                 return takeTerminalKey(keyboard, false);
@@ -155,7 +172,9 @@ std::optional<Key> readTerminalKey(Keyboard& keyboard, long disturbancesShown) {
         case Arrival::disturbed:
             return std::nullopt;
         case Arrival::failed:
-            return READ_FAILED;
+            return FAILED_READ_KEY;
+        case Arrival::ending:
+            return RUN_ENDING_KEY;
         }
     }
 }
@@ -165,12 +184,19 @@ std::optional<Key> readInputKey(Keyboard& keyboard, long disturbancesShown) {
         if (keyboard.inputEnded) {
             return Key{KeyName::endOfInput, 0};
         }
-        if (waitReadable(keyboard.fd, -1, disturbancesShown) == Arrival::disturbed) {
+        Arrival arrival = waitReadable(keyboard.fd, -1, disturbancesShown);
+        if (arrival == Arrival::disturbed) {
             return std::nullopt;
         }
+        if (arrival == Arrival::ending) {
+            return RUN_ENDING_KEY;
+        }
         ssize_t count = readSome(keyboard.fd, keyboard.input.data(), keyboard.input.size());
+        if (count == READ_ENDING) {
+            return RUN_ENDING_KEY;
+        }
         if (count < 0) {
-            return READ_FAILED;
+            return FAILED_READ_KEY;
         }
         if (count == 0) {
             keyboard.inputEnded = true;

@@ -30,7 +30,8 @@ void takeTypedAhead(Keyboard& keyboard, std::size_t from);
 // Is a key waiting, without waiting.
 bool isKeyWaiting(Keyboard& keyboard);
 // Waits for the next key. At the end of redirected input: KeyName::endOfInput; after a
-// failed read: KeyName::readFailed. A safe point for signals while it waits.
+// failed read: KeyName::readFailed; once a SIGTERM or SIGHUP is noted: KeyName::runEnding.
+// A safe point for stops and resizes while it waits.
 Key readKey(Keyboard& keyboard);
 // Waits for the next key as readKey does, while terminalDisturbances() is still
 // `disturbancesShown`: after a resume or a resize it ends with no key, so that the screen

@@ -40,6 +40,7 @@ enum class KeyName {
     ignored,          // a key that gives no character and means nothing here
     endOfInput,       // redirected standard input has ended
     readFailed,       // the keyboard could not be read: its reader decides what that means
+    runEnding,        // a SIGTERM or SIGHUP came while the key was awaited
 };
 
 struct Key {

@@ -408,7 +408,7 @@ TEST_F(EntryFixture, RedirectedInputOnTheScreenShowsTheAnswerAndEndsItsLine) {
 
 TEST_F(EntryFixture, AnswerEndingAtTheRightEdgeLeavesAnEmptyRowAfterEnter) {
     useConsole(true, std::string(73, 'a') + "\r");
-    EXPECT_EQ(promptedLineEntry(console, "Name : ").size(), 73u);
+    EXPECT_EQ(promptedLineEntry(console, "Name : ")->size(), 73u);
     expectCursorAt(3, 1);
     EXPECT_EQ(cells(2, 1, 80), std::string(80, ' '));
 }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -131,7 +132,7 @@ void runLabelAction(RunState& run, const ToolWords& words) {
         }
         if (labels == termAfter) {
             std::raise(SIGTERM);
-            actOnNotedSignals();
+            endRunIfSignalled(run.console, run.stop);
         }
     });
     lineEnd(console);
@@ -156,8 +157,10 @@ void runAction(RunState& run, const ToolWords& words) {
         runLabelAction(run, words);
     }
     if (action[0] == "answer") {
-        std::string answer = promptedLineEntry(console, "Name : ");
-        printLine(console, "Got " + answer);
+        std::optional<std::string> answer = promptedLineEntry(console, "Name : ");
+        if (answer) {
+            printLine(console, "Got " + *answer);
+        }
     }
 }
 
