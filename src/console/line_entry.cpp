@@ -321,11 +321,11 @@ Key readKeyHidingOnFailure(Console& console) {
 // the row the cursor stood on.
 void finishEntry(Console& console, const LineEntry& entry) {
     if (!console.outputIsConsole) {
-        writeToOutput(console, entry.line + "\r\n");
+        writeToStandardOutput(console, entry.line + "\r\n");
         console.streamColumn = 1;
     }
     if (console.hasScreen) {
-        screenLineEnd(console);
+        screenWriteLineEnd(console);
     }
 }
 
@@ -333,17 +333,17 @@ void finishEntry(Console& console, const LineEntry& entry) {
 
 LineEntry beginLineEntry(Console& console, std::string_view prompt) {
     if (console.outputIsConsole) {
-        screenWriteText(console, prompt);
+        screenWriteAtCursor(console, prompt);
     } else {
-        writeToOutput(console, prompt);
+        writeToStandardOutput(console, prompt);
         console.streamColumn += static_cast<int>(prompt.size());
     }
     LineEntry entry{"", 0, false, "", 1, 1};
     if (console.hasScreen) {
-        settleStartScroll(console.screen);
+        scrollIfOwedFromStart(console.screen);
         // A prompt that ended at the right edge: the line begins on the next row.
         if (console.screen.column > console.screen.width) {
-            screenWriteText(console, " ");
+            screenWriteAtCursor(console, " ");
             screenMoveCursor(console, console.screen.row, 1);
         }
         entry.startRow = console.screen.row;

@@ -71,6 +71,6 @@ void runDialogue(RunState& run) {
     setForeground(console, BRIGHT_WHITE);
 
     std::int32_t labelsWritten = runLabels(run, *userDirectory, *labelFileName, wantZipPlus4,
-                                           [&console] { printText(console, "."); });
+                                           [&console] { printItem(console, "."); });
     showSummary(console, labelsWritten);
 }

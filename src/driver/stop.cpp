@@ -34,8 +34,8 @@ void leaveRun(Console& console, StopState& stop) {
 }
 
 void waitForKey(Console& console, StopState& stop) {
-    lineEnd(console);
-    writeText(console, KEY_WAIT_TEXT);
+    writeLineEnd(console);
+    writeAtCursor(console, KEY_WAIT_TEXT);
     if (pauseFor(keyWaitPauseMs()) == Noted::ending) {
         endRunIfSignalled(console, stop);
     }
@@ -48,15 +48,16 @@ void waitForKey(Console& console, StopState& stop) {
     if (key.name == KeyName::readFailed) {
         return;
     }
-    lineEnd(console);
+    writeLineEnd(console);
 }
 
 // A report of its own when the stop itself failed before its text was shown.
 void showInternalError(Console& console) {
     try {
-        lineEnd(console);
-        writeText(console, runErrorReport(RunError{INTERNAL_ERROR, ErrorPlace::unexpectedFailure}));
-        lineEnd(console);
+        writeLineEnd(console);
+        writeAtCursor(console,
+                      runErrorReport(RunError{INTERNAL_ERROR, ErrorPlace::unexpectedFailure}));
+        writeLineEnd(console);
     } catch (...) {
         // Nothing more can be shown; the files are still closed.
     }
@@ -94,16 +95,16 @@ void showInternalError(Console& console) {
 
 void stopWithRunError(Console& console, StopState& stop, const RunError& error) {
     stopAfter(console, stop, [&] {
-        lineEnd(console);
-        writeText(console, runErrorReport(error));
-        lineEnd(console);
+        writeLineEnd(console);
+        writeAtCursor(console, runErrorReport(error));
+        writeLineEnd(console);
     });
 }
 
 void stopOnBreak(Console& console, StopState& stop) {
     stopAfter(console, stop, [&] {
         discardTypedAhead(console.keyboard);
-        writeText(console, BREAK_TEXT);
+        writeAtCursor(console, BREAK_TEXT);
     });
 }
 

@@ -34,7 +34,7 @@ volatile std::sig_atomic_t endingSignalNumber = 0; // the first one, kept
 volatile std::sig_atomic_t stopRequested = 0;
 volatile std::sig_atomic_t continued = 0;
 volatile std::sig_atomic_t resized = 0;
-long disturbances = 0; // resumes and resizes taken, on the main flow only
+long resumesAndResizes = 0; // resumes and resizes taken, on the main flow only
 timespec endingDeadline{};
 
 sigset_t takenSignals; // held back from the check before a wait until the wait itself
@@ -252,7 +252,7 @@ void takeNotedStop() {
     if (continued != 0) {
         continued = 0;
         takeTerminalBack();
-        ++disturbances;
+        ++resumesAndResizes;
     }
 }
 
@@ -260,8 +260,8 @@ int endingSignal() {
     return endingSignalNumber;
 }
 
-long terminalDisturbances() {
-    return disturbances;
+long terminalResumesAndResizes() {
+    return resumesAndResizes;
 }
 
 int takeNotedTermination() {
@@ -280,7 +280,7 @@ Noted actOnNotedSignals() {
     takeNotedStop();
     if (resized != 0) {
         resized = 0;
-        ++disturbances;
+        ++resumesAndResizes;
     }
     return Noted::goOn;
 }

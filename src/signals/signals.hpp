@@ -11,7 +11,7 @@
 // - Stop: SIGTSTP restores the terminal and stops as the system would; SIGCONT takes the
 //   terminal again.
 // - Disturbed: a resume and a resize taken leave the terminal showing what others wrote
-//   or what the window made of the picture; each is counted (terminalDisturbances), and
+//   or what the window made of the picture; each is counted (terminalResumesAndResizes), and
 //   the console shows its whole screen again at its next wait for a key or label loop
 //   point.
 // - End: a SIGTERM or SIGHUP noted ends the key wait and the pauses (Noted::ending), and
@@ -53,7 +53,7 @@ Readiness waitUnlessSignalled(int fd, short events, int timeoutMs);
 // the terminal again.
 void takeNotedStop();
 // The resumes and resizes taken so far.
-long terminalDisturbances();
+long terminalResumesAndResizes();
 // The SIGTERM or SIGHUP noted and not yet taken, now taken (once); 0 when none. Only the
 // stop takes it.
 int takeNotedTermination();

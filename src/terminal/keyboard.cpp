@@ -22,15 +22,16 @@ constexpr long UNDISTURBED = -1;
 
 // Waits until `fd` can be read or `timeoutMs` passed (-1: no limit), with no wake-up in
 // between. Stops and resizes taken while waiting are acted on here, and a SIGTERM or SIGHUP
-// noted ends the wait (ending); once the terminal's disturbances are no longer
-// `disturbancesShown`, the wait ends so that the screen can be shown again.
-Arrival waitReadable(int fd, int timeoutMs, long disturbancesShown = UNDISTURBED) {
+// noted ends the wait (ending); once the terminal's resumes and resizes are no longer
+// `resumesAndResizesShown`, the wait ends so that the screen can be shown again.
+Arrival waitReadable(int fd, int timeoutMs, long resumesAndResizesShown = UNDISTURBED) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (int left = timeoutMs;;) {
         if (actOnNotedSignals() == Noted::ending) {
             return Arrival::ending;
         }
-        if (disturbancesShown != UNDISTURBED && terminalDisturbances() != disturbancesShown) {
+        if (resumesAndResizesShown != UNDISTURBED &&
+            terminalResumesAndResizes() != resumesAndResizesShown) {
             return Arrival::disturbed;
         }
         switch (waitUnlessSignalled(fd, POLLIN, left)) {
@@ -79,11 +80,11 @@ ssize_t readSome(int fd, unsigned char* buffer, std::size_t size) {
 // Appends the terminal bytes that arrive within `timeoutMs` (-1: waits for them). Nothing
 // when none came in time, or the terminal has ended.
 Arrival receiveTerminalBytes(Keyboard& keyboard, int timeoutMs,
-                             long disturbancesShown = UNDISTURBED) {
+                             long resumesAndResizesShown = UNDISTURBED) {
     if (keyboard.inputEnded) {
         return Arrival::timedOut;
     }
-    if (Arrival arrival = waitReadable(keyboard.fd, timeoutMs, disturbancesShown);
+    if (Arrival arrival = waitReadable(keyboard.fd, timeoutMs, resumesAndResizesShown);
         arrival != Arrival::readable) {
         return arrival;
     }
@@ -142,7 +143,7 @@ Key skipRestOfSequence(Keyboard& keyboard) {
     }
 }
 
-std::optional<Key> readTerminalKey(Keyboard& keyboard, long disturbancesShown) {
+std::optional<Key> readTerminalKey(Keyboard& keyboard, long resumesAndResizesShown) {
     for (;;) {
         if (!keyboard.typedAhead.empty()) {
             DecodedKey decoded =
@@ -164,7 +165,7 @@ std::optional<Key> readTerminalKey(Keyboard& keyboard, long disturbancesShown) {
                 return takeTerminalKey(keyboard, false);
             }
         }
-        switch (receiveTerminalBytes(keyboard, -1, disturbancesShown)) {
+        switch (receiveTerminalBytes(keyboard, -1, resumesAndResizesShown)) {
         case Arrival::readable:
             break;
         case Arrival::timedOut:
@@ -179,12 +180,12 @@ std::optional<Key> readTerminalKey(Keyboard& keyboard, long disturbancesShown) {
     }
 }
 
-std::optional<Key> readInputKey(Keyboard& keyboard, long disturbancesShown) {
+std::optional<Key> readInputKey(Keyboard& keyboard, long resumesAndResizesShown) {
     if (keyboard.inputStart == keyboard.inputEnd) {
         if (keyboard.inputEnded) {
             return Key{KeyName::endOfInput, 0};
         }
-        Arrival arrival = waitReadable(keyboard.fd, -1, disturbancesShown);
+        Arrival arrival = waitReadable(keyboard.fd, -1, resumesAndResizesShown);
         if (arrival == Arrival::disturbed) {
             return std::nullopt;
         }
@@ -247,9 +248,9 @@ Key readKey(Keyboard& keyboard) {
     return *readKeyUnlessDisturbed(keyboard, UNDISTURBED);
 }
 
-std::optional<Key> readKeyUnlessDisturbed(Keyboard& keyboard, long disturbancesShown) {
-    return keyboard.fromTerminal ? readTerminalKey(keyboard, disturbancesShown)
-                                 : readInputKey(keyboard, disturbancesShown);
+std::optional<Key> readKeyUnlessDisturbed(Keyboard& keyboard, long resumesAndResizesShown) {
+    return keyboard.fromTerminal ? readTerminalKey(keyboard, resumesAndResizesShown)
+                                 : readInputKey(keyboard, resumesAndResizesShown);
 }
 
 void discardTypedAhead(Keyboard& keyboard) {

@@ -33,9 +33,9 @@ bool isKeyWaiting(Keyboard& keyboard);
 // failed read: KeyName::readFailed; once a SIGTERM or SIGHUP is noted: KeyName::runEnding.
 // A safe point for stops and resizes while it waits.
 Key readKey(Keyboard& keyboard);
-// Waits for the next key as readKey does, while terminalDisturbances() is still
-// `disturbancesShown`: after a resume or a resize it ends with no key, so that the screen
+// Waits for the next key as readKey does, while terminalResumesAndResizes() is still
+// `resumesAndResizesShown`: after a resume or a resize it ends with no key, so that the screen
 // can be shown again first.
-std::optional<Key> readKeyUnlessDisturbed(Keyboard& keyboard, long disturbancesShown);
+std::optional<Key> readKeyUnlessDisturbed(Keyboard& keyboard, long resumesAndResizesShown);
 // Drops whatever was typed ahead (terminal only).
 void discardTypedAhead(Keyboard& keyboard);

@@ -16,7 +16,7 @@ namespace {
 // A pipe that reports room takes this much in one write without blocking.
 constexpr std::size_t SHARED_WRITE_PIECE = 4096;
 // /dev/null, /dev/zero, /dev/full and their kind: they take or refuse at once.
-constexpr unsigned MEMORY_DEVICES = 1;
+constexpr unsigned MEMORY_DEVICE_MAJOR = 1;
 
 enum class WriteStep { moved, mustWait, failed };
 
@@ -34,7 +34,7 @@ WriteStep stepOf(ssize_t written, std::string_view& bytes) {
 }
 
 // One write of at most `most` bytes.
-WriteStep writeSome(int fd, std::string_view& bytes, std::size_t most) {
+WriteStep writeOnce(int fd, std::string_view& bytes, std::size_t most) {
     return stepOf(write(fd, bytes.data(), bytes.size() < most ? bytes.size() : most), bytes);
 }
 
@@ -45,7 +45,7 @@ WriteStep sendSome(int fd, std::string_view& bytes) {
 
 bool writeAllBy(int fd, std::string_view bytes, bool bySend) {
     while (!bytes.empty()) {
-        WriteStep step = bySend ? sendSome(fd, bytes) : writeSome(fd, bytes, bytes.size());
+        WriteStep step = bySend ? sendSome(fd, bytes) : writeOnce(fd, bytes, bytes.size());
         if (step == WriteStep::failed ||
             (step == WriteStep::mustWait && waitUntilWritable(fd) != RoomToWrite::ready)) {
             return false;
@@ -70,7 +70,7 @@ bool writeAll(int fd, std::string_view bytes) {
 bool writeShared(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         if (waitUntilWritable(fd) != RoomToWrite::ready ||
-            writeSome(fd, bytes, SHARED_WRITE_PIECE) == WriteStep::failed) {
+            writeOnce(fd, bytes, SHARED_WRITE_PIECE) == WriteStep::failed) {
             return false;
         }
     }
@@ -83,7 +83,7 @@ OutputStream openOutputStream(int fd) {
         return {fd, fd, OutputWay::shared};
     }
     if (S_ISREG(status.st_mode) ||
-        (S_ISCHR(status.st_mode) && major(status.st_rdev) == MEMORY_DEVICES)) {
+        (S_ISCHR(status.st_mode) && major(status.st_rdev) == MEMORY_DEVICE_MAJOR)) {
         return {fd, fd, OutputWay::direct};
     }
     if (S_ISSOCK(status.st_mode)) {

@@ -283,7 +283,7 @@ TEST_F(EntryFixture, EnterAndBreakPlacePendingAndEndInsertMode) {
 }
 
 TEST_F(EntryFixture, TypedTextWrapsAtTheRightEdgeAndLeftGoesBackUp) {
-    screenWriteText(console, std::string(74, '-'));
+    screenWriteAtCursor(console, std::string(74, '-'));
     LineEntry entry = beginLineEntry(console, "> ");
     entry = run(entry, "abcdefghij");
     EXPECT_EQ(cells(1, 77, 10), "abcdefghij");

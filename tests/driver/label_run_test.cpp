@@ -381,7 +381,7 @@ TEST(LabelRunSignals, ATerminationIsActedOnAfterTheDotNotWhilePrinting) {
         int dots = 0;
         runLabels(state, dir.path, dir / "labels.txt", true, [&] {
             raise(SIGTERM);
-            printText(state.console, ".");
+            printItem(state.console, ".");
             printLine(state.console, "printing acts on no signal");
             ++dots;
             writeFileBytes(dotsPath, std::to_string(dots));

@@ -65,7 +65,7 @@ const std::string PATH_MISSING_REPORT = "Path not found in module TAGSMITH at ad
 // A file on the list whose close leaves a mark in the output.
 void listFileThatMarks(Console& console, StopState& stop, OpenFileKind kind,
                        const std::string& mark) {
-    addOpenFile(stop.openFiles, kind, [&console, mark] { writeToOutput(console, mark); });
+    addOpenFile(stop.openFiles, kind, [&console, mark] { writeToStandardOutput(console, mark); });
 }
 
 struct ReportCase {
@@ -85,7 +85,7 @@ TEST(StopWithRunError, ReportStartsOnANewLineAndEndsWithALineEnd) {
             if (each.before.ends_with("\r\n")) {
                 printLine(console, each.before.substr(0, each.before.size() - 2));
             } else {
-                writeText(console, each.before);
+                writeAtCursor(console, each.before);
             }
             stopWithRunError(console, stop, PATH_MISSING);
         });
@@ -145,7 +145,7 @@ TEST(StopWithRunError, AStopEnteredAgainFromInsideTheStopShowsNothingMore) {
 
 TEST(StopOnBreak, BreakFollowsTheTypedTextWithNoLineEnd) {
     ChildEnd end = inChild([](Console& console, StopState& stop) {
-        writeText(console, "Name : abc");
+        writeAtCursor(console, "Name : abc");
         listFileThatMarks(console, stop, OpenFileKind::labelFile, "[label file closed]");
         stopOnBreak(console, stop);
     });

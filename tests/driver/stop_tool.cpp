@@ -125,7 +125,7 @@ void runLabelAction(RunState& run, const ToolWords& words) {
     setForeground(console, 15);
     long labels = 0;
     std::int32_t written = runLabels(run, action.at(1), action.at(2), false, [&] {
-        printText(console, ".");
+        printItem(console, ".");
         ++labels;
         if (labels == failAfter) {
             setForeground(console, 32); // beyond the colours: the console refuses it
@@ -135,7 +135,7 @@ void runLabelAction(RunState& run, const ToolWords& words) {
             endRunIfSignalled(run.console, run.stop);
         }
     });
-    lineEnd(console);
+    writeLineEnd(console);
     printNumber(console, static_cast<float>(written));
     printLine(console, "labels");
 }
@@ -148,7 +148,7 @@ void runAction(RunState& run, const ToolWords& words) {
     }
     if (action[0] == "report") {
         printLine(console, "Before the failure");
-        printText(console, "partial");
+        printItem(console, "partial");
         waitForTypedAhead(words.typedAhead);
         raiseRunError(std::atoi(action.at(1).c_str()),
                       static_cast<ErrorPlace>(std::stoul(action.at(2), nullptr, 16)));
