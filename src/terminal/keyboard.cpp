@@ -107,8 +107,16 @@ Arrival receiveTerminalBytes(Keyboard& keyboard, int timeoutMs,
     return Arrival::readable;
 }
 
-constexpr Key FAILED_READ_KEY{KeyName::readFailed, 0};
-constexpr Key RUN_ENDING_KEY{KeyName::runEnding, 0};
+// The key of a wait that a failed read or a run that is ending cut short; none otherwise.
+std::optional<Key> keyOfCutWait(Arrival arrival) {
+    if (arrival == Arrival::failed) {
+        return Key{KeyName::readFailed, 0};
+    }
+    if (arrival == Arrival::ending) {
+        return Key{KeyName::runEnding, 0};
+    }
+    return std::nullopt;
+}
 
 Key takeTerminalKey(Keyboard& keyboard, bool moreMayFollow) {
     DecodedKey decoded =
@@ -129,16 +137,9 @@ Key skipRestOfSequence(Keyboard& keyboard) {
         if (rest.ended) {
             return Key{KeyName::ignored, 0};
         }
-        switch (receiveTerminalBytes(keyboard, escapeWaitMs())) {
-        case Arrival::readable:
-            break;
-        case Arrival::failed:
-            return FAILED_READ_KEY;
-        case Arrival::ending:
-            return RUN_ENDING_KEY;
-        case Arrival::timedOut:
-        case Arrival::disturbed:
-            return Key{KeyName::ignored, 0};
+        Arrival arrival = receiveTerminalBytes(keyboard, escapeWaitMs());
+        if (arrival != Arrival::readable) {
+            return keyOfCutWait(arrival).value_or(Key{KeyName::ignored, 0});
         }
     }
 }
@@ -153,29 +154,21 @@ std::optional<Key> readTerminalKey(Keyboard& keyboard, long resumesAndResizesSho
                 return decoded.sequenceGoesOn ? skipRestOfSequence(keyboard) : decoded.key;
             }
             // An escape sequence so far: its rest comes at once or not at all.
-            switch (receiveTerminalBytes(keyboard, escapeWaitMs())) {
-            case Arrival::readable:
+            Arrival arrival = receiveTerminalBytes(keyboard, escapeWaitMs());
+            if (arrival == Arrival::readable) {
                 continue;
-            case Arrival::failed:
-                return FAILED_READ_KEY;
-            case Arrival::ending:
-                return RUN_ENDING_KEY;
-            case Arrival::timedOut:
-            case Arrival::disturbed:
-                return takeTerminalKey(keyboard, false);
             }
+            if (std::optional<Key> cut = keyOfCutWait(arrival)) {
+                return cut;
+            }
+            return takeTerminalKey(keyboard, false);
         }
-        switch (receiveTerminalBytes(keyboard, -1, resumesAndResizesShown)) {
-        case Arrival::readable:
-            break;
-        case Arrival::timedOut:
+        Arrival arrival = receiveTerminalBytes(keyboard, -1, resumesAndResizesShown);
+        if (arrival == Arrival::timedOut) {
             return Key{KeyName::endOfInput, 0};
-        case Arrival::disturbed:
-            return std::nullopt;
-        case Arrival::failed:
-            return FAILED_READ_KEY;
-        case Arrival::ending:
-            return RUN_ENDING_KEY;
+        }
+        if (arrival != Arrival::readable) {
+            return keyOfCutWait(arrival); // none after a resume or a resize
         }
     }
 }
@@ -186,18 +179,12 @@ std::optional<Key> readInputKey(Keyboard& keyboard, long resumesAndResizesShown)
             return Key{KeyName::endOfInput, 0};
         }
         Arrival arrival = waitReadable(keyboard.fd, -1, resumesAndResizesShown);
-        if (arrival == Arrival::disturbed) {
-            return std::nullopt;
-        }
-        if (arrival == Arrival::ending) {
-            return RUN_ENDING_KEY;
+        if (arrival != Arrival::readable) {
+            return keyOfCutWait(arrival); // none after a resume or a resize
         }
         ssize_t count = readSome(keyboard.fd, keyboard.input.data(), keyboard.input.size());
-        if (count == READ_ENDING) {
-            return RUN_ENDING_KEY;
-        }
         if (count < 0) {
-            return FAILED_READ_KEY;
+            return keyOfCutWait(count == READ_ENDING ? Arrival::ending : Arrival::failed);
         }
         if (count == 0) {
             keyboard.inputEnded = true;
