@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
 
 #include <poll.h>
@@ -22,32 +23,89 @@ struct HeldSettings {
 };
 HeldSettings settings;
 
+struct HeldPart {
+    std::array<char, RESTORE_PART_SIZE> bytes;
+    std::size_t length;
+};
+
+struct HeldBytes {
+    HeldPart before;
+    HeldPart between;
+    HeldPart after;
+};
+
 struct ScreenBytes {
     int fd;
-    std::array<char, RESTORE_BYTES_SIZE> leaving;
-    std::size_t leavingLength;
-    std::array<char, RESTORE_BYTES_SIZE> returning;
-    std::size_t returningLength;
+    HeldBytes leaving;
+    HeldBytes returning;
 };
 
 // The screen bytes in two slots: the main flow writes the one not published, then
-// publishes it.
+// publishes it together with the numbers in one word (the slot in its top bit), which the
+// numbers alone then change.
 struct PublishedScreenBytes {
-    ScreenBytes slots[2]{{-1, {}, 0, {}, 0}, {-1, {}, 0, {}, 0}};
-    std::atomic<int> current{0};
+    ScreenBytes slots[2]{{-1, {}, {}}, {-1, {}, {}}};
+    int current = 0; // the main flow's copy of the published slot
+    std::atomic<std::uint64_t> word{0};
 };
 PublishedScreenBytes screen;
 
 static_assert(std::atomic<int>::is_always_lock_free, "read from signal handlers");
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "read from signal handlers");
 
-std::size_t copyBytes(std::array<char, RESTORE_BYTES_SIZE>& into, std::string_view bytes) {
-    std::size_t length = bytes.size() < into.size() ? bytes.size() : into.size();
-    std::copy_n(bytes.data(), length, into.data());
-    return length;
+constexpr int SLOT_SHIFT = 63;
+constexpr int FIRST_SHIFT = 32;
+constexpr std::uint64_t FIRST_MASK = 0x7FFF'FFFF;
+constexpr std::uint64_t SECOND_MASK = 0xFFFF'FFFF;
+
+std::uint64_t wordOf(int slot, int first, int second) {
+    return static_cast<std::uint64_t>(slot) << SLOT_SHIFT |
+           (static_cast<std::uint64_t>(first) & FIRST_MASK) << FIRST_SHIFT |
+           (static_cast<std::uint64_t>(second) & SECOND_MASK);
 }
 
-const ScreenBytes& publishedScreenBytes() {
-    return screen.slots[screen.current.load(std::memory_order_acquire)];
+void hold(HeldPart& part, std::string_view bytes) {
+    part.length = std::min(bytes.size(), part.bytes.size());
+    std::copy_n(bytes.data(), part.length, part.bytes.data());
+}
+
+void hold(HeldBytes& held, const BytesAroundNumbers& bytes) {
+    hold(held.before, bytes.before);
+    hold(held.between, bytes.between);
+    hold(held.after, bytes.after);
+}
+
+// What a way out writes, put together without allocating: the parts and the numbers.
+struct WrittenBytes {
+    std::array<char, 3 * RESTORE_PART_SIZE + 2 * 10> bytes;
+    std::size_t length = 0;
+};
+
+void append(WrittenBytes& out, const HeldPart& part) {
+    std::copy_n(part.bytes.data(), part.length, out.bytes.data() + out.length);
+    out.length += part.length;
+}
+
+void appendDecimal(WrittenBytes& out, std::uint64_t number) {
+    char digits[10];
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0 && count < sizeof digits);
+    while (count > 0) {
+        out.bytes[out.length++] = digits[--count];
+    }
+}
+
+WrittenBytes bytesWithNumbers(const HeldBytes& held, std::uint64_t word) {
+    WrittenBytes out;
+    append(out, held.before);
+    appendDecimal(out, word >> FIRST_SHIFT & FIRST_MASK);
+    append(out, held.between);
+    appendDecimal(out, word & SECOND_MASK);
+    append(out, held.after);
+    return out;
 }
 
 void setSettings(int fd, const termios& wanted) {
@@ -83,6 +141,16 @@ void writeSoon(int fd, std::string_view bytes) {
     }
 }
 
+// The screen bytes of a way out, `leaving` or returning, when any are held.
+void writeScreenBytes(bool leaving) {
+    std::uint64_t word = screen.word.load(std::memory_order_acquire);
+    const ScreenBytes& held = screen.slots[word >> SLOT_SHIFT];
+    if (held.fd >= 0) {
+        WrittenBytes out = bytesWithNumbers(leaving ? held.leaving : held.returning, word);
+        writeSoon(held.fd, std::string_view(out.bytes.data(), out.length));
+    }
+}
+
 } // namespace
 
 void handOverSettings(int fd, const termios& leaving, const termios& returning) {
@@ -95,24 +163,27 @@ void withdrawSettings() {
     settings.fd.store(-1, std::memory_order_release);
 }
 
-void handOverScreenBytes(int fd, std::string_view leaving, std::string_view returning) {
-    int next = 1 - screen.current.load(std::memory_order_relaxed);
+void handOverScreenBytes(int fd, const BytesAroundNumbers& leaving,
+                         const BytesAroundNumbers& returning, int first, int second) {
+    int next = 1 - screen.current;
     ScreenBytes& slot = screen.slots[next];
     slot.fd = fd;
-    slot.leavingLength = copyBytes(slot.leaving, leaving);
-    slot.returningLength = copyBytes(slot.returning, returning);
-    screen.current.store(next, std::memory_order_release);
+    hold(slot.leaving, leaving);
+    hold(slot.returning, returning);
+    screen.current = next;
+    screen.word.store(wordOf(next, first, second), std::memory_order_release);
+}
+
+void handOverScreenNumbers(int first, int second) {
+    screen.word.store(wordOf(screen.current, first, second), std::memory_order_release);
 }
 
 void withdrawScreenBytes() {
-    handOverScreenBytes(-1, {}, {});
+    handOverScreenBytes(-1, {}, {}, 0, 0);
 }
 
 void letGoOfTerminal() {
-    const ScreenBytes& bytes = publishedScreenBytes();
-    if (bytes.fd >= 0) {
-        writeSoon(bytes.fd, std::string_view(bytes.leaving.data(), bytes.leavingLength));
-    }
+    writeScreenBytes(true);
     int fd = settings.fd.load(std::memory_order_acquire);
     if (fd >= 0) {
         setSettings(fd, settings.leaving);
@@ -124,8 +195,5 @@ void takeTerminalBack() {
     if (fd >= 0) {
         setSettings(fd, settings.returning);
     }
-    const ScreenBytes& bytes = publishedScreenBytes();
-    if (bytes.fd >= 0) {
-        writeSoon(bytes.fd, std::string_view(bytes.returning.data(), bytes.returningLength));
-    }
+    writeScreenBytes(false);
 }

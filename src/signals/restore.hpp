@@ -19,10 +19,21 @@ constexpr long SLOW_READER_WAIT_MS = 400;
 void handOverSettings(int fd, const termios& leaving, const termios& returning);
 void withdrawSettings();
 
+// Bytes to write with two numbers in decimal among them: `before`, the first number,
+// `between`, the second, `after`; each part at most RESTORE_PART_SIZE bytes.
+struct BytesAroundNumbers {
+    std::string_view before;
+    std::string_view between;
+    std::string_view after;
+};
+constexpr std::size_t RESTORE_PART_SIZE = 128;
+
 // The bytes to write to the screen terminal `fd` when the program lets go of it and when
-// it takes it back, each at most RESTORE_BYTES_SIZE; until withdrawn.
-constexpr std::size_t RESTORE_BYTES_SIZE = 128;
-void handOverScreenBytes(int fd, std::string_view leaving, std::string_view returning);
+// it takes it back, around two numbers that both share; until withdrawn. The numbers
+// change far more often than the bytes, and are handed over by themselves in between.
+void handOverScreenBytes(int fd, const BytesAroundNumbers& leaving,
+                         const BytesAroundNumbers& returning, int first, int second);
+void handOverScreenNumbers(int first, int second);
 void withdrawScreenBytes();
 
 // The leaving bytes, then the leaving settings. Async-signal-safe; the writes give up on a

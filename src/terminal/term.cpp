@@ -180,31 +180,48 @@ ControlText cursorShape(int shape) {
     return text;
 }
 
-ControlText leavingText(const TerminalState& state) {
-    ControlText text = fixedText(DEFAULT_COLOURS);
+TextAroundCursor leavingTextAroundCursor(const TerminalState& state) {
+    TextAroundCursor text{fixedText(DEFAULT_COLOURS), fixedText("H")};
     if (state.scrollBottom > 0) {
-        put(text, WHOLE_SCROLL_REGION); // this homes the cursor
+        put(text.before, WHOLE_SCROLL_REGION); // this homes the cursor
     }
-    putTwoNumbers(text, state.cursorRow, state.cursorColumn, "H");
-    putCursorShape(text, TERMINAL_DEFAULT_CURSOR);
-    put(text, CURSOR_SHOWN);
+    put(text.before, "\x1b[");
+    putCursorShape(text.after, TERMINAL_DEFAULT_CURSOR);
+    put(text.after, CURSOR_SHOWN);
     return text;
 }
 
-ControlText returningText(const TerminalState& state) {
-    ControlText text = fixedText(CURSOR_HIDDEN);
+TextAroundCursor returningTextAroundCursor(const TerminalState& state) {
+    TextAroundCursor text{fixedText(CURSOR_HIDDEN), fixedText("H")};
     if (state.scrollBottom > 0) {
-        putTwoNumbers(text, 1, state.scrollBottom, "r");
+        putTwoNumbers(text.before, 1, state.scrollBottom, "r");
     }
-    putTwoNumbers(text, state.cursorRow, state.cursorColumn, "H");
+    put(text.before, "\x1b[");
     if (state.foreground >= 0) {
-        putColours(text, state.foreground, state.background);
+        putColours(text.after, state.foreground, state.background);
     }
     if (state.cursorShape != TERMINAL_DEFAULT_CURSOR) {
-        putCursorShape(text, state.cursorShape);
+        putCursorShape(text.after, state.cursorShape);
     }
     if (state.cursorVisible) {
-        put(text, CURSOR_SHOWN);
+        put(text.after, CURSOR_SHOWN);
     }
     return text;
+}
+
+ControlText withCursorAt(const TextAroundCursor& text, int row, int column) {
+    ControlText whole = text.before;
+    putNumber(whole, row);
+    put(whole, BETWEEN_ROW_AND_COLUMN);
+    putNumber(whole, column);
+    put(whole, controlBytes(text.after));
+    return whole;
+}
+
+ControlText leavingText(const TerminalState& state) {
+    return withCursorAt(leavingTextAroundCursor(state), state.cursorRow, state.cursorColumn);
+}
+
+ControlText returningText(const TerminalState& state) {
+    return withCursorAt(returningTextAroundCursor(state), state.cursorRow, state.cursorColumn);
 }

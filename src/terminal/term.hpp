@@ -63,3 +63,15 @@ ControlText leavingText(const TerminalState& state);
 // The scroll region, the cursor (where, its shape, whether shown) and the colours as the
 // program had them.
 ControlText returningText(const TerminalState& state);
+
+// The same texts around the cursor's place, which changes with almost every operation
+// while the rest seldom does: `before`, the row, BETWEEN_ROW_AND_COLUMN, the column,
+// `after`.
+struct TextAroundCursor {
+    ControlText before;
+    ControlText after;
+};
+constexpr std::string_view BETWEEN_ROW_AND_COLUMN = ";";
+TextAroundCursor leavingTextAroundCursor(const TerminalState& state);
+TextAroundCursor returningTextAroundCursor(const TerminalState& state);
+ControlText withCursorAt(const TextAroundCursor& text, int row, int column);

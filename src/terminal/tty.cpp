@@ -16,6 +16,20 @@ struct HeldTerminal {
 };
 HeldTerminal held;
 
+// The screen state last handed to the signal handlers. Only its cursor changes with almost
+// every operation, and that alone is then handed over.
+TerminalState handed = NO_TERMINAL;
+
+bool sameApartFromCursor(const TerminalState& one, const TerminalState& other) {
+    return one.fd == other.fd && one.scrollBottom == other.scrollBottom &&
+           one.cursorVisible == other.cursorVisible && one.cursorShape == other.cursorShape &&
+           one.foreground == other.foreground && one.background == other.background;
+}
+
+BytesAroundNumbers aroundCursor(const TextAroundCursor& text) {
+    return {controlBytes(text.before), BETWEEN_ROW_AND_COLUMN, controlBytes(text.after)};
+}
+
 bool setSettings(int fd, const termios& settings) {
     while (tcsetattr(fd, TCSANOW, &settings) != 0) {
         if (errno != EINTR) {
@@ -89,10 +103,16 @@ unsigned char terminalEraseCharacter(int fd) {
 }
 
 void publishTerminalState(const TerminalState& state) {
+    if (sameApartFromCursor(state, handed)) {
+        handOverScreenNumbers(state.cursorRow, state.cursorColumn);
+        return;
+    }
+    handed = state;
     if (state.fd < 0) {
         withdrawScreenBytes();
         return;
     }
-    handOverScreenBytes(state.fd, controlBytes(leavingText(state)),
-                        controlBytes(returningText(state)));
+    handOverScreenBytes(state.fd, aroundCursor(leavingTextAroundCursor(state)),
+                        aroundCursor(returningTextAroundCursor(state)), state.cursorRow,
+                        state.cursorColumn);
 }
