@@ -8,11 +8,11 @@
 
 #include "console/number_format.hpp"
 #include "failure/run_error.hpp"
-#include "platform/signals.hpp"
-#include "platform/term.hpp"
-#include "platform/terminal_query.hpp"
-#include "platform/tty.hpp"
-#include "platform/writer.hpp"
+#include "signals/signals.hpp"
+#include "terminal/term.hpp"
+#include "terminal/terminal_query.hpp"
+#include "terminal/tty.hpp"
+#include "terminal/writer.hpp"
 
 namespace {
 
@@ -72,7 +72,7 @@ CursorPosition findCursor(Console& console, int screenFd) {
 
 void beginOperation(Console& console) {
     if (console.hasScreen) {
-        settleStartScroll(console.screen);
+        scrollIfOwedFromStart(console.screen);
     }
 }
 
@@ -91,13 +91,13 @@ void finishOperation(Console& console) {
 // After a resume or a resize the terminal shows what others wrote or what the window made
 // of the picture: the whole screen again, from the model.
 void keepScreen(Console& console) {
-    long disturbances = terminalDisturbances();
-    if (disturbances == console.disturbancesShown) {
+    long resumesAndResizes = terminalResumesAndResizes();
+    if (resumesAndResizes == console.resumesAndResizesShown) {
         return;
     }
-    console.disturbancesShown = disturbances;
+    console.resumesAndResizesShown = resumesAndResizes;
     if (console.hasScreen && console.view.fd >= 0) {
-        settleStartScroll(console.screen);
+        scrollIfOwedFromStart(console.screen);
         repaintScreen(console.view, console.screen);
         publishTerminalState(terminalState(console.view, console.screen));
     }
@@ -113,12 +113,12 @@ void streamText(Console& console, std::string& bytes, std::string_view text) {
     console.streamColumn += static_cast<int>(text.size());
 }
 
-void printItem(Console& console, std::string_view text, bool lineEndAfter) {
+void placePrintItem(Console& console, std::string_view text, bool lineEndAfter) {
     beginOperation(console);
     if (console.outputIsConsole) {
         placeItem(console.screen, text);
         if (lineEndAfter) {
-            endLine(console.screen);
+            moveToNextRow(console.screen);
         }
     } else {
         std::string bytes;
@@ -129,7 +129,7 @@ void printItem(Console& console, std::string_view text, bool lineEndAfter) {
         if (lineEndAfter) {
             streamLineEnd(console, bytes);
         }
-        writeToOutput(console, bytes);
+        writeToStandardOutput(console, bytes);
     }
     finishOperation(console);
 }
@@ -154,7 +154,7 @@ Console startConsole() {
     CursorPosition cursor = findCursor(console, screenFd);
     console.screen = makeScreen(size.width, size.height, cursor.row, cursor.column);
     console.view = makeScreenView(screenFd, console.screen);
-    console.disturbancesShown = terminalDisturbances();
+    console.resumesAndResizesShown = terminalResumesAndResizes();
     finishOperation(console);
     return console;
 }
@@ -206,27 +206,27 @@ void clearScreen(Console& console) {
     finishOperation(console);
 }
 
-void writeText(Console& console, std::string_view text) {
+void writeAtCursor(Console& console, std::string_view text) {
     if (console.outputIsConsole) {
-        screenWriteText(console, text);
+        screenWriteAtCursor(console, text);
         return;
     }
     beginOperation(console);
     std::string bytes;
     streamText(console, bytes, text);
-    writeToOutput(console, bytes);
+    writeToStandardOutput(console, bytes);
     finishOperation(console);
 }
 
-void lineEnd(Console& console) {
+void writeLineEnd(Console& console) {
     if (console.outputIsConsole) {
-        screenLineEnd(console);
+        screenWriteLineEnd(console);
         return;
     }
     beginOperation(console);
     std::string bytes;
     streamLineEnd(console, bytes);
-    writeToOutput(console, bytes);
+    writeToStandardOutput(console, bytes);
     finishOperation(console);
 }
 
@@ -236,27 +236,27 @@ void moveCursor(Console& console, int row, int column) {
     }
 }
 
-void printText(Console& console, std::string_view text) {
-    printItem(console, text, false);
+void printItem(Console& console, std::string_view text) {
+    placePrintItem(console, text, false);
 }
 
 void printLine(Console& console, std::string_view text) {
-    printItem(console, text, true);
+    placePrintItem(console, text, true);
 }
 
 void printNumber(Console& console, float value) {
-    printItem(console, formatNumber(value) + " ", false);
+    placePrintItem(console, formatNumber(value) + " ", false);
 }
 
 void ringBell(Console& console) {
-    writeToOutput(console, "\a");
+    writeToStandardOutput(console, "\a");
 }
 
-void writeToOutput(Console& console, std::string_view bytes) {
+void writeToStandardOutput(Console& console, std::string_view bytes) {
     writeToStream(console.output, bytes); // a standard output that fails is not reported
 }
 
-void screenWriteText(Console& console, std::string_view text) {
+void screenWriteAtCursor(Console& console, std::string_view text) {
     if (!console.hasScreen) {
         return;
     }
@@ -265,12 +265,12 @@ void screenWriteText(Console& console, std::string_view text) {
     finishOperation(console);
 }
 
-void screenLineEnd(Console& console) {
+void screenWriteLineEnd(Console& console) {
     if (!console.hasScreen) {
         return;
     }
     beginOperation(console);
-    endLine(console.screen);
+    moveToNextRow(console.screen);
     finishOperation(console);
 }
 
@@ -297,22 +297,25 @@ Key readKeyKeepingScreen(Console& console) {
     for (;;) {
         keepScreen(console);
         if (std::optional<Key> key =
-                readKeyUnlessDisturbed(console.keyboard, console.disturbancesShown)) {
+                readKeyUnlessDisturbed(console.keyboard, console.resumesAndResizesShown)) {
             return *key;
         }
     }
 }
 
-void actOnNotedSignalsKeepingScreen(Console& console) {
-    actOnNotedSignals();
+Noted actOnNotedSignalsKeepingScreen(Console& console) {
+    if (actOnNotedSignals() == Noted::ending) {
+        return Noted::ending;
+    }
     keepScreen(console);
+    return Noted::goOn;
 }
 
 void showCursor(Console& console, CursorShape shape) {
     if (!console.hasScreen) {
         return;
     }
-    settleStartScroll(console.screen);
+    scrollIfOwedFromStart(console.screen);
     console.view.cursorVisible = true;
     console.view.cursorShape = shape == CursorShape::block ? BLOCK_CURSOR : UNDERLINE_CURSOR;
     finishOperation(console);
@@ -322,7 +325,7 @@ void hideCursor(Console& console) {
     if (!console.hasScreen) {
         return;
     }
-    settleStartScroll(console.screen);
+    scrollIfOwedFromStart(console.screen);
     console.view.cursorVisible = false;
     finishOperation(console);
 }

@@ -7,8 +7,9 @@
 
 #include "console/screen.hpp"
 #include "console/screen_view.hpp"
-#include "platform/keyboard.hpp"
-#include "platform/writer.hpp"
+#include "signals/signals.hpp"
+#include "terminal/keyboard.hpp"
+#include "terminal/writer.hpp"
 
 struct Console {
     bool inputIsConsole;  // standard input is a terminal
@@ -19,7 +20,7 @@ struct Console {
     Screen screen;
     ScreenView view; // shows the screen on a terminal; shows nothing without one
     Keyboard keyboard;
-    long disturbancesShown; // the terminal's resumes and resizes the screen was shown after
+    long resumesAndResizesShown; // the terminal's resumes and resizes the screen was shown after
 };
 
 // Settles the two stream facts, takes over the terminal as found (size, cursor position)
@@ -36,10 +37,13 @@ Console makeTestConsole(int width, int height, bool outputIsConsole, int outputF
 
 void setForeground(Console& console, int colour); // RunError 5 above 31
 void clearScreen(Console& console);
-void writeText(Console& console, std::string_view text);
-void lineEnd(Console& console);
+// The text as it comes from the cursor on, wrapping at the right edge; and a line end.
+void writeAtCursor(Console& console, std::string_view text);
+void writeLineEnd(Console& console);
 void moveCursor(Console& console, int row, int column);
-void printText(Console& console, std::string_view text);
+// One print item: on the next line first when it would not fit into the rest of the row;
+// printLine ends the line after it, printNumber prints the number's text as an item.
+void printItem(Console& console, std::string_view text);
 void printLine(Console& console, std::string_view text);
 void printNumber(Console& console, float value);
 
@@ -47,11 +51,11 @@ void printNumber(Console& console, float value);
 void ringBell(Console& console);
 
 // Writes bytes to standard output as they are, ignoring failures (redirected output).
-void writeToOutput(Console& console, std::string_view bytes);
+void writeToStandardOutput(Console& console, std::string_view bytes);
 
 // The screen alone, whatever standard output is: line entry edits and echoes here.
-void screenWriteText(Console& console, std::string_view text);
-void screenLineEnd(Console& console);
+void screenWriteAtCursor(Console& console, std::string_view text);
+void screenWriteLineEnd(Console& console);
 void screenMoveCursor(Console& console, int row, int column);
 void screenShowFunctionKeyLine(Console& console, bool on);
 
@@ -59,8 +63,8 @@ void screenShowFunctionKeyLine(Console& console, bool on);
 // resume or resize that came before it or while it waited.
 Key readKeyKeepingScreen(Console& console);
 // The label loop's point after each label: the noted signals acted on, then the screen
-// shown again after a resume or a resize.
-void actOnNotedSignalsKeepingScreen(Console& console);
+// shown again after a resume or a resize; a SIGTERM or SIGHUP noted is left to the caller.
+Noted actOnNotedSignalsKeepingScreen(Console& console);
 
 enum class CursorShape { underline, block };
 void showCursor(Console& console, CursorShape shape); // at the model's cursor

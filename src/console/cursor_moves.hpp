@@ -3,7 +3,7 @@
 // carriage return, backspaces, a line end or a relative move where it is shorter than a
 // cursor position.
 
-#include "platform/term.hpp"
+#include "terminal/term.hpp"
 
 struct CursorSpot {
     int row;    // 0: the terminal's row is not sure

@@ -298,24 +298,34 @@ void showEcho(Console& console, const LineEntry& entry, bool keyWaiting) {
     }
 }
 
+// The next key, the cursor hidden when none came: a keyboard that cannot be read fails the
+// entry at its own place, and a run that is ending leaves it with no answer.
 Key readKeyHidingOnFailure(Console& console) {
+    Key key{};
     try {
-        return readKeyKeepingScreen(console);
+        key = readKeyKeepingScreen(console);
     } catch (...) {
         hideCursor(console);
         throw;
     }
+    if (key.name == KeyName::readFailed || key.name == KeyName::runEnding) {
+        hideCursor(console);
+    }
+    if (key.name == KeyName::readFailed) {
+        raiseRunError(DEVICE_IO_ERROR, ErrorPlace::lineEntryRead);
+    }
+    return key;
 }
 
 // The answer goes to a redirected standard output once, whole; the screen line ends below
 // the row the cursor stood on.
 void finishEntry(Console& console, const LineEntry& entry) {
     if (!console.outputIsConsole) {
-        writeToOutput(console, entry.line + "\r\n");
+        writeToStandardOutput(console, entry.line + "\r\n");
         console.streamColumn = 1;
     }
     if (console.hasScreen) {
-        screenLineEnd(console);
+        screenWriteLineEnd(console);
     }
 }
 
@@ -323,17 +333,17 @@ void finishEntry(Console& console, const LineEntry& entry) {
 
 LineEntry beginLineEntry(Console& console, std::string_view prompt) {
     if (console.outputIsConsole) {
-        screenWriteText(console, prompt);
+        screenWriteAtCursor(console, prompt);
     } else {
-        writeToOutput(console, prompt);
+        writeToStandardOutput(console, prompt);
         console.streamColumn += static_cast<int>(prompt.size());
     }
     LineEntry entry{"", 0, false, "", 1, 1};
     if (console.hasScreen) {
-        settleStartScroll(console.screen);
+        scrollIfOwedFromStart(console.screen);
         // A prompt that ended at the right edge: the line begins on the next row.
         if (console.screen.column > console.screen.width) {
-            screenWriteText(console, " ");
+            screenWriteAtCursor(console, " ");
             screenMoveCursor(console, console.screen.row, 1);
         }
         entry.startRow = console.screen.row;
@@ -374,7 +384,7 @@ EntryStep actOnKey(Console& console, LineEntry& entry, Key key) {
     return EntryStep::goOn;
 }
 
-std::string promptedLineEntry(Console& console, std::string_view prompt) {
+std::optional<std::string> promptedLineEntry(Console& console, std::string_view prompt) {
     LineEntry entry = beginLineEntry(console, prompt);
     for (;;) {
         bool keyWaiting = isKeyWaiting(console.keyboard);
@@ -382,7 +392,11 @@ std::string promptedLineEntry(Console& console, std::string_view prompt) {
             placePending(console, entry);
         }
         showEcho(console, entry, keyWaiting);
-        EntryStep step = actOnKey(console, entry, readKeyHidingOnFailure(console));
+        Key key = readKeyHidingOnFailure(console);
+        if (key.name == KeyName::runEnding) {
+            return std::nullopt;
+        }
+        EntryStep step = actOnKey(console, entry, key);
         if (step != EntryStep::goOn) {
             hideCursor(console); // the entry's last echo, with the cursor hidden again
         }

@@ -4,11 +4,12 @@
 // waits for a key, so that an echo costs only what changed on the screen.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/console.hpp"
-#include "platform/keys.hpp"
+#include "terminal/keys.hpp"
 
 constexpr std::size_t MAX_ANSWER_LENGTH = 255;
 constexpr std::size_t MAX_PENDING = 16;
@@ -25,9 +26,10 @@ struct LineEntry {
 // Shows the prompt and returns the fresh entry that begins after it.
 LineEntry beginLineEntry(Console& console, std::string_view prompt);
 
-// Shows the prompt and returns the answer typed at it. A break throws BreakKeyPressed;
-// the end of redirected input raises RunError 62.
-std::string promptedLineEntry(Console& console, std::string_view prompt);
+// Shows the prompt and returns the answer typed at it; none when a SIGTERM or SIGHUP came
+// while a key was awaited, for the caller to end the run by it. A break throws
+// BreakKeyPressed; the end of redirected input raises RunError 62.
+std::optional<std::string> promptedLineEntry(Console& console, std::string_view prompt);
 
 enum class EntryStep { goOn, enter, breakKey, endOfInput };
 

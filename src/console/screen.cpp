@@ -66,7 +66,7 @@ Screen makeScreen(int width, int height, int cursorRow, int cursorColumn) {
     noTextRowChanged(screen);
     screen.foreground = 7;
     screen.background = 0;
-    screen.scrollAtFirstOperation = cursorRow >= screen.height;
+    screen.scrollOwedFromStart = cursorRow >= screen.height;
     placeCursor(screen, cursorRow, cursorColumn);
     return screen;
 }
@@ -91,9 +91,9 @@ void forgetChanges(Screen& screen) {
     noTextRowChanged(screen);
 }
 
-void settleStartScroll(Screen& screen) {
-    if (screen.scrollAtFirstOperation) {
-        screen.scrollAtFirstOperation = false;
+void scrollIfOwedFromStart(Screen& screen) {
+    if (screen.scrollOwedFromStart) {
+        screen.scrollOwedFromStart = false;
         scrollTextArea(screen);
     }
 }
@@ -101,7 +101,7 @@ void settleStartScroll(Screen& screen) {
 void placeText(Screen& screen, std::string_view text) {
     for (char character : text) {
         if (screen.column > screen.width) {
-            endLine(screen);
+            moveToNextRow(screen);
         }
         Cell cell = currentBlank(screen);
         cell.character = static_cast<unsigned char>(character);
@@ -111,7 +111,7 @@ void placeText(Screen& screen, std::string_view text) {
     }
 }
 
-void endLine(Screen& screen) {
+void moveToNextRow(Screen& screen) {
     screen.column = 1;
     if (screen.row >= lastTextRow(screen)) {
         scrollTextArea(screen);
@@ -178,7 +178,7 @@ bool itemNeedsLineEnd(int column, int width, std::size_t length) {
 
 void placeItem(Screen& screen, std::string_view text) {
     if (itemNeedsLineEnd(screen.column, screen.width, text.size())) {
-        endLine(screen);
+        moveToNextRow(screen);
     }
     placeText(screen, text);
 }

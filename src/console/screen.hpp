@@ -40,7 +40,7 @@ struct Screen {
     bool functionKeyLine;
     long scrolls; // text-area scrolls so far; the view follows them with terminal scrolls
     long clears;  // clears so far; the view follows them with a terminal clear
-    bool scrollAtFirstOperation; // the cursor was found on the bottom row
+    bool scrollOwedFromStart; // the cursor was found on the bottom row
 };
 
 // A screen taken over as found: contents unknown, the cursor where it stood (moved up to
@@ -60,12 +60,12 @@ ChangedColumns changedColumns(const Screen& screen, int row);
 void forgetChanges(Screen& screen);
 
 // The scroll owed from the start, if any; each console operation begins with it.
-void settleStartScroll(Screen& screen);
+void scrollIfOwedFromStart(Screen& screen);
 
 // Places the characters at the cursor in the current colours, wrapping at the right edge.
 void placeText(Screen& screen, std::string_view text);
 // Column 1 of the next row, scrolling the text area on its last row.
-void endLine(Screen& screen);
+void moveToNextRow(Screen& screen);
 // Rows 2 to H - 1 up by one; row H - 1 blank in the current colours.
 void scrollTextArea(Screen& screen);
 // Blank text area (and bottom row, or the function-key line) in the current colours.

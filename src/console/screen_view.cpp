@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include "console/cursor_moves.hpp"
-#include "platform/terminal_query.hpp"
-#include "platform/writer.hpp"
+#include "terminal/terminal_query.hpp"
+#include "terminal/writer.hpp"
 
 namespace {
 

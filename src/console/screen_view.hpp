@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/screen.hpp"
-#include "platform/term.hpp"
+#include "terminal/term.hpp"
 
 struct ScreenView {
     int fd;            // the terminal, -1 when nothing is shown

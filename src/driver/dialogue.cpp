@@ -1,5 +1,6 @@
 #include "driver/dialogue.hpp"
 
+#include <optional>
 #include <string>
 
 #include "console/line_entry.hpp"
@@ -15,7 +16,8 @@ constexpr int LIGHT_RED = 12;
 constexpr int LIGHT_MAGENTA = 13;
 constexpr int BRIGHT_WHITE = 15;
 
-std::string askAfterEmptyLine(Console& console, int colour, std::string_view prompt) {
+std::optional<std::string> askAfterEmptyLine(Console& console, int colour,
+                                             std::string_view prompt) {
     setForeground(console, colour);
     printLine(console, "");
     return promptedLineEntry(console, prompt);
@@ -43,12 +45,23 @@ void runDialogue(RunState& run) {
     printLine(console, "- TAGSMITH - by Vornaby");
     printLine(console, "");
 
-    std::string userDirectory =
+    // A question left with no answer: the run is ending by a signal, which the guarded
+    // entry takes.
+    std::optional<std::string> userDirectory =
         askAfterEmptyLine(console, LIGHT_GREEN, "Path to USERS.DAT (i.e. c:\\bbs\\data) : ");
-    std::string labelFileName =
+    if (!userDirectory) {
+        return;
+    }
+    std::optional<std::string> labelFileName =
         askAfterEmptyLine(console, LIGHT_BLUE, "Path and filename of output file : ");
-    std::string zipAnswer =
+    if (!labelFileName) {
+        return;
+    }
+    std::optional<std::string> zipAnswer =
         askAfterEmptyLine(console, LIGHT_CYAN, "Would you like the +4 zip code? <y or n> : ");
+    if (!zipAnswer) {
+        return;
+    }
     bool wantZipPlus4 = zipAnswer == "y" || zipAnswer == "Y";
 
     setForeground(console, LIGHT_RED);
@@ -57,7 +70,7 @@ void runDialogue(RunState& run) {
     printLine(console, "");
     setForeground(console, BRIGHT_WHITE);
 
-    std::int32_t labelsWritten = runLabels(run, userDirectory, labelFileName, wantZipPlus4,
-                                           [&console] { printText(console, "."); });
+    std::int32_t labelsWritten = runLabels(run, *userDirectory, *labelFileName, wantZipPlus4,
+                                           [&console] { printItem(console, "."); });
     showSummary(console, labelsWritten);
 }

@@ -2,22 +2,24 @@
 
 #include <new>
 
+#include "driver/stop.hpp"
 #include "failure/run_error.hpp"
-#include "failure/stop.hpp"
-#include "platform/signals.hpp"
+#include "signals/signals.hpp"
 
 int runGuarded(RunState& run, const std::function<void(RunState&)>& body) {
     Console& console = run.console;
     StopState& stop = run.stop;
     try {
         body(run);
-        actOnNotedSignals(); // one that came after the last wait still ends the run by it
+        // A dialogue left with no answer, or one that came after the last wait: the run
+        // ends by it.
+        endRunIfSignalled(console, stop);
     } catch (const RunError& error) {
         stopWithRunError(console, stop, error);
     } catch (const BreakKeyPressed&) {
         stopOnBreak(console, stop);
-    } catch (const TerminationSignal& signal) {
-        endBySignal(console, stop, signal.signalNumber);
+    } catch (const EndingWaitOver&) {
+        endBySignal(console, stop, endingSignal());
     } catch (const std::bad_alloc&) {
         stopWithRunError(console, stop, RunError{OUT_OF_MEMORY, ErrorPlace::outOfMemory});
     } catch (...) {

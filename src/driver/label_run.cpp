@@ -1,5 +1,6 @@
 #include "driver/label_run.hpp"
 
+#include "driver/stop.hpp"
 #include "userfile/user_record.hpp"
 
 namespace {
@@ -32,7 +33,9 @@ std::int32_t runLabels(RunState& run, std::string_view userDirectory,
         labelWritten();
         // After the dot, so that a run ended by a signal shows one for every label it
         // handed to the label file; a screen disturbed by a stop or a resize is shown again.
-        actOnNotedSignalsKeepingScreen(run.console);
+        if (actOnNotedSignalsKeepingScreen(run.console) == Noted::ending) {
+            endRunIfSignalled(run.console, run.stop);
+        }
         ++recordNumber;
     }
 

@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/signals.hpp"
+#include "signals/signals.hpp"
 
 namespace {
 

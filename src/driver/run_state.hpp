@@ -5,7 +5,7 @@
 // step that held it.
 
 #include "console/console.hpp"
-#include "failure/stop.hpp"
+#include "driver/stop.hpp"
 #include "labels/label_file.hpp"
 #include "userfile/user_file.hpp"
 

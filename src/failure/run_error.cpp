@@ -1,6 +1,10 @@
 #include "failure/run_error.hpp"
 
+#include <cstdio>
+
 namespace {
+
+constexpr std::string_view MODULE_NAME = "TAGSMITH";
 
 struct CodeMessage {
     int code;
@@ -53,6 +57,13 @@ constexpr CodeMessage MESSAGES[] = {
     {76, "Path not found"},
 };
 
+std::string location(ErrorPlace place) {
+    char text[10];
+    std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(PROGRAM_SEGMENT),
+                  static_cast<unsigned>(place));
+    return text;
+}
+
 } // namespace
 
 std::string_view runErrorMessage(int code) {
@@ -62,6 +73,16 @@ std::string_view runErrorMessage(int code) {
         }
     }
     return "Unprintable error";
+}
+
+std::string runErrorReport(const RunError& error) {
+    std::string report(runErrorMessage(error.code));
+    report += " in ";
+    report += "module ";
+    report += MODULE_NAME;
+    report += " at address ";
+    report += location(error.place);
+    return report;
 }
 
 void raiseRunError(int code, ErrorPlace place) {

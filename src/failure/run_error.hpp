@@ -3,6 +3,7 @@
 // failed. Raised by any step, caught only at the program entry, which hands it to the stop.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "failure/error_place.hpp"
@@ -36,15 +37,12 @@ constexpr int PATH_NOT_FOUND = 76;
 
 // The message of a code; "Unprintable error" for a code without a text of its own.
 std::string_view runErrorMessage(int code);
+// The report line without its leading line end: message, " in module TAGSMITH at address "
+// and the location, e.g. "Path not found in module TAGSMITH at address 1F4E:0110".
+std::string runErrorReport(const RunError& error);
 
 [[noreturn]] void raiseRunError(int code, ErrorPlace place);
 
 // The operator pressed the break key while an answer was being typed. Travels up to the
 // program entry like a RunError, which then ends the run through the break stop.
 struct BreakKeyPressed {};
-
-// SIGTERM or SIGHUP arrived; noticed at a safe point and carried up to the program entry,
-// which closes the files, restores the terminal and ends by that signal.
-struct TerminationSignal {
-    int signalNumber;
-};

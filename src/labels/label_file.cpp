@@ -10,8 +10,9 @@
 
 #include "failure/open_files.hpp"
 #include "failure/run_error.hpp"
-#include "platform/dos_name.hpp"
-#include "platform/files.hpp"
+#include "host/dos_name.hpp"
+#include "host/files.hpp"
+#include "signals/signals.hpp"
 
 namespace {
 
@@ -121,12 +122,13 @@ bool isDiskFull(int error) {
     return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
-// Hands every waiting byte to the file. After a failure only the bytes that did not reach
-// the file stay waiting, so that a later close never writes a byte twice. A full medium
-// closes the file at once, holding what fitted.
+// Hands every waiting byte to the file. After a failure, or a write that an ending run
+// gave up on, only the bytes that did not reach the file stay waiting, so that a later
+// close never writes a byte twice. A full medium closes the file at once, holding what
+// fitted.
 void writeWaiting(LabelFile& file, OpenFiles& openFiles, ErrorPlace place) {
     TransferResult result = hostWrite(file.fd, file.buffer.data(), file.waiting);
-    if (result.error == 0) {
+    if (result.error == 0 && !result.endingWaitOver) {
         file.waiting = 0;
         return;
     }
@@ -137,6 +139,9 @@ void writeWaiting(LabelFile& file, OpenFiles& openFiles, ErrorPlace place) {
     std::memmove(file.buffer.data(), file.buffer.data() + result.count,
                  file.waiting - result.count);
     file.waiting -= result.count;
+    if (result.endingWaitOver) {
+        throw EndingWaitOver{};
+    }
     raiseRunError(codeOfErrno(result.error, Moment::transfer), place);
 }
 
@@ -240,12 +245,15 @@ void closeLabelFile(LabelFile& file, OpenFiles& openFiles) {
     if (!file.open) {
         return;
     }
-    int writeError = 0;
+    TransferResult written{0, 0};
     if (file.waiting > 0) {
-        TransferResult result = hostWrite(file.fd, file.buffer.data(), file.waiting);
-        writeError = result.error;
+        written = hostWrite(file.fd, file.buffer.data(), file.waiting);
     }
+    int writeError = written.error;
     int closeError = releaseFile(file, openFiles);
+    if (written.endingWaitOver) {
+        throw EndingWaitOver{};
+    }
     if (int error = writeError != 0 ? writeError : closeError) {
         raiseRunError(codeOfErrno(error, Moment::transfer), ErrorPlace::labelFileClose);
     }

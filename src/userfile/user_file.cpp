@@ -9,7 +9,7 @@
 
 #include "failure/open_files.hpp"
 #include "failure/run_error.hpp"
-#include "platform/dos_name.hpp"
+#include "host/dos_name.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "failure/open_files.hpp"
-#include "platform/files.hpp"
+#include "host/files.hpp"
 #include "userfile/user_record.hpp"
 
 constexpr const char* USER_FILE_NAME = "users.dat";

@@ -44,7 +44,7 @@ TEST(RedirectedOutput, ReceivesTheTextsWithCrLfLineEndsAndNothingForColoursOrCle
              printLine(c, "TAGSMITH");
              printLine(c, "");
              setForeground(c, 10);
-             printText(c, "...");
+             printItem(c, "...");
              printLine(c, "");
              printNumber(c, 42);
              printLine(c, "Records processed!");
@@ -53,57 +53,57 @@ TEST(RedirectedOutput, ReceivesTheTextsWithCrLfLineEndsAndNothingForColoursOrCle
         {"81 dots: the 81st after a line end",
          [](Console& c) {
              for (int i = 0; i < 81; ++i) {
-                 printText(c, ".");
+                 printItem(c, ".");
              }
          },
          std::string(80, '.') + "\r\n."},
         {"the 20-character item at columns 61 and 62",
          [&](Console& c) {
-             printText(c, sixty);
-             printText(c, twenty);
-             lineEnd(c);
-             printText(c, sixty + "-");
-             printText(c, twenty);
+             printItem(c, sixty);
+             printItem(c, twenty);
+             writeLineEnd(c);
+             printItem(c, sixty + "-");
+             printItem(c, twenty);
          },
          sixty + twenty + "\r\n" + sixty + "-\r\n" + twenty},
         {"an item longer than the row is sent whole",
          [](Console& c) {
-             printText(c, std::string(100, 'w'));
-             printText(c, "x");
+             printItem(c, std::string(100, 'w'));
+             printItem(c, "x");
          },
          std::string(100, 'w') + "\r\nx"},
-        {"writeText has no fit rule but counts its characters",
+        {"writeAtCursor has no fit rule but counts its characters",
          [&](Console& c) {
-             printText(c, sixty + "-");
-             writeText(c, twenty);
-             printText(c, "y");
+             printItem(c, sixty + "-");
+             writeAtCursor(c, twenty);
+             printItem(c, "y");
          },
          sixty + "-" + twenty + "\r\ny"},
         {"colour changes and clears do not reset the column",
          [&](Console& c) {
-             printText(c, sixty + "-");
+             printItem(c, sixty + "-");
              setForeground(c, 12);
              clearScreen(c);
-             printText(c, twenty);
+             printItem(c, twenty);
          },
          sixty + "-\r\n" + twenty},
         {"moveCursor sends nothing",
          [](Console& c) {
-             printText(c, "a");
+             printItem(c, "a");
              moveCursor(c, 5, 5);
-             printText(c, "b");
+             printItem(c, "b");
          },
          "ab"},
         {"the bell is byte 7",
          [](Console& c) {
-             printText(c, "a");
+             printItem(c, "a");
              ringBell(c);
          },
          "a\a"},
         {"the width of the screen counts",
          [](Console& c) {
-             printText(c, "12345");
-             printText(c, "678");
+             printItem(c, "12345");
+             printItem(c, "678");
          },
          "12345\r\n678"},
     };
@@ -125,7 +125,7 @@ TEST(RedirectedOutput, LeavesTheScreenModelAlone) {
     EXPECT_EQ(console.screen.column, 1);
     EXPECT_FALSE(cellAt(console.screen, 1, 1).known);
     // Line entry still edits there.
-    screenWriteText(console, "ab");
+    screenWriteAtCursor(console, "ab");
     EXPECT_EQ(cellAt(console.screen, 1, 2).character, 'b');
 }
 
@@ -138,7 +138,7 @@ TEST(RedirectedOutput, FailedWritesAreIgnored) {
     EXPECT_EQ(describe(runErrorOf([&] {
                   printLine(console, "lost");
                   printNumber(console, 7);
-                  writeText(console, "x");
+                  writeAtCursor(console, "x");
                   ringBell(console);
               })),
               "none");

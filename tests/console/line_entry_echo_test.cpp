@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include "console/line_entry.hpp"
-#include "platform/tty.hpp"
 #include "support/named_case.hpp"
+#include "terminal/tty.hpp"
 #include "viewed_console.hpp"
 
 namespace {

@@ -283,7 +283,7 @@ TEST_F(EntryFixture, EnterAndBreakPlacePendingAndEndInsertMode) {
 }
 
 TEST_F(EntryFixture, TypedTextWrapsAtTheRightEdgeAndLeftGoesBackUp) {
-    screenWriteText(console, std::string(74, '-'));
+    screenWriteAtCursor(console, std::string(74, '-'));
     LineEntry entry = beginLineEntry(console, "> ");
     entry = run(entry, "abcdefghij");
     EXPECT_EQ(cells(1, 77, 10), "abcdefghij");
@@ -408,7 +408,7 @@ TEST_F(EntryFixture, RedirectedInputOnTheScreenShowsTheAnswerAndEndsItsLine) {
 
 TEST_F(EntryFixture, AnswerEndingAtTheRightEdgeLeavesAnEmptyRowAfterEnter) {
     useConsole(true, std::string(73, 'a') + "\r");
-    EXPECT_EQ(promptedLineEntry(console, "Name : ").size(), 73u);
+    EXPECT_EQ(promptedLineEntry(console, "Name : ")->size(), 73u);
     expectCursorAt(3, 1);
     EXPECT_EQ(cells(2, 1, 80), std::string(80, ' '));
 }
@@ -417,6 +417,20 @@ TEST_F(EntryFixture, EndOfInputOnTheScreenLeavesTheCursorAfterTheText) {
     useConsole(true, "abc\x1d\x1d");
     EXPECT_THROW(promptedLineEntry(console, "> "), RunError);
     expectCursorAt(1, 6);
+}
+
+TEST(LineEntryKeyboard, FailedReadIsDeviceIoErrorAtTheEntrysPlace) {
+    int directory = open("/", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(directory, 0);
+    Console console = makeTestConsole(80, 25, true, -1, directory);
+    try {
+        promptedLineEntry(console, "> ");
+        ADD_FAILURE() << "a read of a directory must fail";
+    } catch (const RunError& error) {
+        EXPECT_EQ(error.code, DEVICE_IO_ERROR);
+        EXPECT_EQ(error.place, ErrorPlace::lineEntryRead);
+    }
+    close(directory);
 }
 
 } // namespace

@@ -5,14 +5,15 @@
 //   line_entry_tool RECORD PROMPT...
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "console/console.hpp"
 #include "console/line_entry.hpp"
 #include "driver/guarded_run.hpp"
 #include "driver/process_start.hpp"
+#include "driver/stop.hpp"
 #include "failure/run_error.hpp"
-#include "failure/stop.hpp"
 #include "support/hex.hpp"
 
 namespace {
@@ -38,7 +39,11 @@ int main(int argc, char** argv) {
         clearScreen(running);
         try {
             for (int prompt = 2; prompt < argc; ++prompt) {
-                record(argv[1], hexOf(promptedLineEntry(running, argv[prompt])));
+                std::optional<std::string> answer = promptedLineEntry(running, argv[prompt]);
+                if (!answer) {
+                    return; // ending by a signal
+                }
+                record(argv[1], hexOf(*answer));
             }
         } catch (const BreakKeyPressed&) {
             record(argv[1], "break");

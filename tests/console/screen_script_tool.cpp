@@ -16,10 +16,10 @@
 #include "console/console.hpp"
 #include "driver/guarded_run.hpp"
 #include "driver/process_start.hpp"
+#include "driver/stop.hpp"
 #include "failure/run_error.hpp"
-#include "failure/stop.hpp"
-#include "platform/keyboard.hpp"
 #include "support/hex.hpp"
+#include "terminal/keyboard.hpp"
 
 namespace {
 
@@ -27,12 +27,12 @@ namespace {
 // above the first text keep what the terminal showed, scrolled with it.
 void scrollScript(Console& console) {
     setForeground(console, 10);
-    printText(console, "first");
+    printItem(console, "first");
     for (int line = 1; line <= 20; ++line) {
         setForeground(console, 9 + line % 7);
         printLine(console, "line " + std::to_string(line));
     }
-    printText(console, "last");
+    printItem(console, "last");
 }
 
 // Colours, clears, items that fit or not, wrapping, scrolling past the text area, glyphs.
@@ -42,21 +42,21 @@ void paintScript(Console& console) {
     clearScreen(console);
     printLine(console, "TAGSMITH screen script");
     setForeground(console, 12);
-    printText(console, std::string(static_cast<std::size_t>(width - 20), '-'));
-    printText(console, "twenty characters!!!"); // fits exactly
-    printText(console, "next row");
+    printItem(console, std::string(static_cast<std::size_t>(width - 20), '-'));
+    printItem(console, "twenty characters!!!"); // fits exactly
+    printItem(console, "next row");
     setForeground(console, 15);
-    printText(console, std::string(static_cast<std::size_t>(width - 19), '='));
-    printText(console, "does not fit here!!!");
-    lineEnd(console);
+    printItem(console, std::string(static_cast<std::size_t>(width - 19), '='));
+    printItem(console, "does not fit here!!!");
+    writeLineEnd(console);
     setForeground(console, 7);
-    printText(console, std::string(static_cast<std::size_t>(width + 15), 'w')); // wraps
+    printItem(console, std::string(static_cast<std::size_t>(width + 15), 'w')); // wraps
     printLine(console, "");
     setForeground(console, 20); // blinking red
-    printText(console, "blink");
+    printItem(console, "blink");
     setForeground(console, 3);
-    writeText(console, " \xC9\xCD\xBB\x01\xB0\xDB cp437");
-    lineEnd(console);
+    writeAtCursor(console, " \xC9\xCD\xBB\x01\xB0\xDB cp437");
+    writeLineEnd(console);
     setForeground(console, 11);
     printNumber(console, 12345678.0F);
     printNumber(console, 42.0F);
@@ -64,16 +64,16 @@ void paintScript(Console& console) {
     printLine(console, "");
     setForeground(console, 14);
     for (int dot = 0; dot < 3 * width + 7; ++dot) {
-        printText(console, ".");
+        printItem(console, ".");
     }
-    lineEnd(console);
+    writeLineEnd(console);
     for (int line = 1; line < console.screen.height + 5; ++line) {
         setForeground(console, line % 16);
         printLine(console, "scrolled line " + std::to_string(line));
     }
     screenShowFunctionKeyLine(console, true);
     setForeground(console, 2);
-    printText(console, "end");
+    printItem(console, "end");
     moveCursor(console, console.screen.height - 3, 5);
 }
 

@@ -28,7 +28,7 @@ std::string rowText(const Screen& screen, int row) {
 
 void printTimes(Console& console, std::string_view text, int times) {
     for (int i = 0; i < times; ++i) {
-        printText(console, text);
+        printItem(console, text);
     }
 }
 
@@ -72,8 +72,8 @@ TEST(ScreenModel, WrappingAndTheFitRule) {
          [](Console& c) {
              clearScreen(c);
              printTimes(c, ".", 80);
-             lineEnd(c);
-             printText(c, "x");
+             writeLineEnd(c);
+             printItem(c, "x");
          },
          2,
          2,
@@ -82,7 +82,7 @@ TEST(ScreenModel, WrappingAndTheFitRule) {
          [&](Console& c) {
              clearScreen(c);
              printLine(c, eighty);
-             printText(c, "x");
+             printItem(c, "x");
          },
          2,
          2,
@@ -90,8 +90,8 @@ TEST(ScreenModel, WrappingAndTheFitRule) {
         {"a 20-character item at column 61 stays on the row",
          [&](Console& c) {
              clearScreen(c);
-             printText(c, std::string(60, '-'));
-             printText(c, twenty);
+             printItem(c, std::string(60, '-'));
+             printItem(c, twenty);
          },
          1,
          81,
@@ -99,8 +99,8 @@ TEST(ScreenModel, WrappingAndTheFitRule) {
         {"the same item at column 62 goes to the next row",
          [&](Console& c) {
              clearScreen(c);
-             printText(c, std::string(61, '-'));
-             printText(c, twenty);
+             printItem(c, std::string(61, '-'));
+             printItem(c, twenty);
          },
          2,
          21,
@@ -108,7 +108,7 @@ TEST(ScreenModel, WrappingAndTheFitRule) {
         {"printNumber counts its trailing blank",
          [](Console& c) {
              clearScreen(c);
-             printText(c, std::string(76, '-'));
+             printItem(c, std::string(76, '-'));
              printNumber(c, 42); // " 42 " needs 4 columns, 4 are left
              printNumber(c, 5);  // none left
          },
@@ -118,25 +118,25 @@ TEST(ScreenModel, WrappingAndTheFitRule) {
         {"an item longer than the row at column 1 wraps without a line end first",
          [](Console& c) {
              clearScreen(c);
-             printText(c, std::string(100, 'w'));
+             printItem(c, std::string(100, 'w'));
          },
          2,
          21,
          {{1, std::string(80, 'w')}, {2, std::string(20, 'w')}}},
-        {"writeText wraps where printText would move the item",
+        {"writeAtCursor wraps where printItem would move the item",
          [&](Console& c) {
              clearScreen(c);
-             printText(c, std::string(61, '-'));
-             writeText(c, twenty);
+             printItem(c, std::string(61, '-'));
+             writeAtCursor(c, twenty);
          },
          2,
          2,
          {{1, std::string(61, '-') + twenty.substr(0, 19)}, {2, "!"}}},
-        {"an empty printText on a full row changes nothing",
+        {"an empty printItem on a full row changes nothing",
          [&](Console& c) {
              clearScreen(c);
-             printText(c, eighty);
-             printText(c, "");
+             printItem(c, eighty);
+             printItem(c, "");
          },
          1,
          81,
@@ -144,7 +144,7 @@ TEST(ScreenModel, WrappingAndTheFitRule) {
         {"an empty printLine only ends the line",
          [](Console& c) {
              clearScreen(c);
-             printText(c, "ab");
+             printItem(c, "ab");
              printLine(c, "");
              printLine(c, "");
          },
@@ -154,9 +154,9 @@ TEST(ScreenModel, WrappingAndTheFitRule) {
         {"moveCursor changes nothing on the screen",
          [](Console& c) {
              clearScreen(c);
-             printText(c, "abc");
+             printItem(c, "abc");
              moveCursor(c, 10, 80);
-             printText(c, "z");
+             printItem(c, "z");
          },
          10,
          81,
@@ -164,8 +164,8 @@ TEST(ScreenModel, WrappingAndTheFitRule) {
         {"a line end on the last text row scrolls rows 1 to 24, row 25 stays",
          [](Console& c) {
              fillRows(c, 23); // cursor at row 24
-             printText(c, "row 24");
-             lineEnd(c);
+             printItem(c, "row 24");
+             writeLineEnd(c);
          },
          24,
          1,
@@ -173,7 +173,7 @@ TEST(ScreenModel, WrappingAndTheFitRule) {
         {"wrapping on the last text row scrolls too",
          [](Console& c) {
              fillRows(c, 23);
-             printText(c, std::string(85, 'w'));
+             printItem(c, std::string(85, 'w'));
          },
          24,
          6,
@@ -209,10 +209,10 @@ TEST(ScreenModel, ScrolledRowsKeepTheirColoursAndTheNewRowTakesTheCurrentOnes) {
     clearScreen(console);
     moveCursor(console, 2, 1);
     setForeground(console, 10);
-    printText(console, "green");
+    printItem(console, "green");
     moveCursor(console, 24, 1);
     setForeground(console, 9);
-    lineEnd(console);
+    writeLineEnd(console);
     const Screen& screen = console.screen;
     EXPECT_EQ(rowText(screen, 1), "green");
     EXPECT_EQ(cellAt(screen, 1, 1).foreground, 10);
@@ -226,9 +226,9 @@ TEST(ScreenModel, CellsKeepTheColoursTheyWereWrittenIn) {
     Console console = modelConsole();
     setForeground(console, 13);
     clearScreen(console);
-    printText(console, "magenta");
+    printItem(console, "magenta");
     setForeground(console, 20); // red, blinking
-    printText(console, "!");
+    printItem(console, "!");
     const Screen& screen = console.screen;
     EXPECT_EQ(cellAt(screen, 1, 1).foreground, 13);
     EXPECT_EQ(cellAt(screen, 1, 7).foreground, 13);
@@ -239,7 +239,7 @@ TEST(ScreenModel, CellsKeepTheColoursTheyWereWrittenIn) {
 
 TEST(ScreenModel, ClearingBlanksEveryCellInTheCurrentColours) {
     Console console = modelConsole();
-    printText(console, "before");
+    printItem(console, "before");
     setForeground(console, 13);
     clearScreen(console);
     const Screen& screen = console.screen;
@@ -268,7 +268,7 @@ TEST(ScreenModel, TheFunctionKeyLineShowsAKeyNumberAtTheStartOfEachField) {
         SCOPED_TRACE(test.width);
         Console console = modelConsole(test.width, 25);
         clearScreen(console);
-        printText(console, "abc");
+        printItem(console, "abc");
         screenShowFunctionKeyLine(console, true);
         EXPECT_EQ(rowText(console.screen, 25), test.bottomRow);
         EXPECT_EQ(console.screen.row, 1); // the cursor stays
@@ -303,7 +303,7 @@ TEST(ScreenModel, ACursorFoundOnTheBottomRowGoesUpAndScrollsOnceAtTheFirstOperat
               std::string(80, 'x').substr(0, 1) + std::string(79, '~'));
     EXPECT_EQ(rowText(console.screen, 24), "");
     EXPECT_EQ(rowText(console.screen, 25), std::string(80, '~'));
-    printText(console, "ok");
+    printItem(console, "ok");
     EXPECT_EQ(console.screen.scrolls, 1); // only once
     EXPECT_EQ(rowText(console.screen, 24), "        ok");
 }
@@ -326,8 +326,8 @@ TEST(ScreenModel, ATwoRowScreenHasOneTextRow) {
     Console console = modelConsole(10, 2);
     clearScreen(console);
     printLine(console, "one");
-    printText(console, "two");
-    lineEnd(console);
+    printItem(console, "two");
+    writeLineEnd(console);
     EXPECT_EQ(console.screen.row, 1);
     EXPECT_EQ(rowText(console.screen, 1), "");
     EXPECT_EQ(console.screen.scrolls, 2);

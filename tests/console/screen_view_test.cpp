@@ -47,7 +47,7 @@ void startDots(ViewedConsole& viewed) {
     printLine(console, "Processing USERS.DAT and writing output file");
     printLine(console, "");
     setForeground(console, 15);
-    printText(console, ".");
+    printItem(console, ".");
     newBytes(viewed);
 }
 
@@ -55,7 +55,7 @@ TEST(ScreenView, ADotWhereTheCursorStandsIsOneByte) {
     ViewedConsole viewed(80, 25);
     startDots(viewed);
     for (int dot = 2; dot <= 80; ++dot) {
-        printText(viewed.console, ".");
+        printItem(viewed.console, ".");
         ASSERT_EQ(newBytes(viewed), ".") << "dot " << dot;
     }
 }
@@ -67,7 +67,7 @@ TEST(ScreenView, ADotThatWrapsCostsTheLineEndAlsoWhenItScrolls) {
     for (int row = 3; row <= 40; ++row) {
         SCOPED_TRACE(row);
         for (int dot = row == 3 ? 2 : 1; dot <= 80; ++dot) {
-            printText(viewed.console, ".");
+            printItem(viewed.console, ".");
             ASSERT_EQ(newBytes(viewed), dot == 1 ? "\r\n." : ".") << "dot " << dot;
         }
     }
@@ -80,7 +80,7 @@ TEST(ScreenView, TwentyThousandDotsCostAtMostOnePointZeroFiveBytesEach) {
         ViewedConsole viewed(width, 25);
         startDots(viewed);
         for (int dot = 2; dot <= 20000; ++dot) {
-            printText(viewed.console, ".");
+            printItem(viewed.console, ".");
         }
         EXPECT_LE(static_cast<double>(newBytes(viewed).size()) / 19999, 1.05);
     }
@@ -92,7 +92,7 @@ TEST(ScreenView, DotsAllocateNothingAndCostTheSameOnAHugeScreen) {
     allocations = 0;
     counting = true;
     for (int dot = 2; dot <= 5000; ++dot) {
-        printText(viewed.console, ".");
+        printItem(viewed.console, ".");
     }
     counting = false;
     EXPECT_EQ(allocations, 0);
@@ -108,13 +108,13 @@ TEST(ScreenView, ColoursAndCursorAreSetOnlyWhenTheyChange) {
     startDots(viewed);
     setForeground(console, 12);
     EXPECT_EQ(newBytes(viewed), "") << "a colour alone changes no cell";
-    printText(console, "ab");
+    printItem(console, "ab");
     EXPECT_EQ(newBytes(viewed), "\x1b[0;91;40mab");
-    printText(console, "c");
+    printItem(console, "c");
     EXPECT_EQ(newBytes(viewed), "c");
-    lineEnd(console);
+    writeLineEnd(console);
     EXPECT_EQ(newBytes(viewed), "\r\n") << "the cursor follows the model's line end";
-    printText(console, "d");
+    printItem(console, "d");
     EXPECT_EQ(newBytes(viewed), "d");
     moveCursor(console, 10, 5);
     EXPECT_EQ(newBytes(viewed), "\x1b[10;5H");
@@ -164,7 +164,7 @@ TEST(ScreenView, TheScreenIsHandedBackFromTheStateAlone) {
               "\x1b[?25l\x1b[1;24r\x1b[3;2H\x1b[0;97;40m\x1b[1 q")
         << "a hidden cursor keeps its shape for when it is shown again";
     for (int dot = 2; dot <= 80; ++dot) {
-        printText(console, ".");
+        printItem(console, ".");
     }
     state = terminalState(console.view, console.screen);
     EXPECT_EQ(state.cursorRow, 3);

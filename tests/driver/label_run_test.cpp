@@ -9,16 +9,16 @@
 
 #include <csignal>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "console/console.hpp"
 #include "driver/label_run.hpp"
 #include "failure/open_files.hpp"
 #include "failure/run_error.hpp"
-#include "platform/signals.hpp"
+#include "signals/signals.hpp"
 #include "support/dos_form.hpp"
 #include "support/file_bytes.hpp"
-#include "support/forked_child.hpp"
 #include "support/named_case.hpp"
 #include "support/run_error_of.hpp"
 #include "support/run_program.hpp"
@@ -366,30 +366,33 @@ namespace {
 // the stop closed it.
 TEST(LabelRunSignals, ATerminationIsActedOnAfterTheDotNotWhilePrinting) {
     TempDir dir;
-    RunState state{};
     writeFileBytes(dir / "USERS.DAT", usersDat({LEE, ANN, BOB, NO_USER}));
-    std::string outcome = runInChild([&] {
+    std::string dotsPath = dir / "dots";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
         installSignalHandling();
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0) {
-            return std::string("no pipe");
+            _exit(2);
         }
-        Console console = makeTestConsole(80, 25, false, pipeEnds[1], pipeEnds[0]);
+        RunState state{};
+        state.console = makeTestConsole(80, 25, false, pipeEnds[1], pipeEnds[0]);
         int dots = 0;
-        try {
-            runLabels(state, dir.path, dir / "labels.txt", true, [&] {
-                raise(SIGTERM);
-                printText(console, ".");
-                printLine(console, "printing acts on no signal");
-                ++dots;
-            });
-        } catch (const TerminationSignal& signal) {
-            closeEveryOpenFile(state.stop.openFiles); // as the stop does
-            return "ended by " + std::to_string(signal.signalNumber) + " after " +
-                   std::to_string(dots) + " dot(s)";
-        }
-        return std::string("not ended");
-    });
+        runLabels(state, dir.path, dir / "labels.txt", true, [&] {
+            raise(SIGTERM);
+            printItem(state.console, ".");
+            printLine(state.console, "printing acts on no signal");
+            ++dots;
+            writeFileBytes(dotsPath, std::to_string(dots));
+        });
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::string outcome = WIFSIGNALED(status) ? "ended by " + std::to_string(WTERMSIG(status)) +
+                                                    " after " + readFileBytes(dotsPath) + " dot(s)"
+                                              : std::string("not ended");
     EXPECT_EQ(outcome, "ended by " + std::to_string(SIGTERM) + " after 1 dot(s)");
     EXPECT_EQ(readFileBytes(dir / "labels.txt"), expectedLabel(LEE, true));
 }

@@ -12,7 +12,6 @@
 
 #include "failure/error_place.hpp"
 #include "failure/run_error.hpp"
-#include "failure/stop.hpp"
 
 namespace {
 

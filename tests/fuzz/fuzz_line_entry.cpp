@@ -17,7 +17,7 @@
 #include "console/line_entry.hpp"
 #include "failure/run_error.hpp"
 #include "fuzz_support.hpp"
-#include "platform/keys.hpp"
+#include "terminal/keys.hpp"
 
 namespace {
 
@@ -110,7 +110,7 @@ void enterAnswers(const Setup& setup, std::string_view keys) {
         makeTestConsole(setup.width, setup.height, setup.outputIsConsole, nullOutput(), input);
     for (;;) {
         try {
-            checkText(promptedLineEntry(console, setup.prompt));
+            checkText(promptedLineEntry(console, setup.prompt).value()); // no signal here
         } catch (const BreakKeyPressed&) {
             // The run would end here; the next entry takes the rest of the input.
         } catch (const RunError& error) {

@@ -19,8 +19,8 @@
 #include "failure/open_files.hpp"
 #include "failure/run_error.hpp"
 #include "fuzz_support.hpp"
+#include "host/dos_name.hpp"
 #include "labels/label_file.hpp"
-#include "platform/dos_name.hpp"
 #include "userfile/user_file.hpp"
 
 namespace {

@@ -1,9 +1,0 @@
-#include "platform/delays.hpp"
-
-int escapeWaitMs() {
-    return ESCAPE_WAIT_MS;
-}
-
-int keyWaitPauseMs() {
-    return KEY_WAIT_PAUSE_MS;
-}

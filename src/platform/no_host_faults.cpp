@@ -1,7 +1,0 @@
-// The program's host calls fail only as the host makes them fail.
-
-#include "platform/host_faults.hpp"
-
-InjectedFault faultBefore(HostCall) {
-    return {0, 0};
-}
