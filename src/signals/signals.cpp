@@ -28,9 +28,9 @@ constexpr int FATAL_SIGNALS[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGABRT,  SIGILL,  S
                                  SIGSYS,  SIGXCPU, SIGUSR1, SIGUSR2,  SIGALRM, SIGVTALRM,
                                  SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
 
-volatile std::sig_atomic_t terminationSignal = 0;
-volatile std::sig_atomic_t terminationTaken = 0;   // thrown once; the run is ending
-volatile std::sig_atomic_t endingSignalNumber = 0; // the first one, kept
+// The first SIGTERM or SIGHUP: once it came, the run is ending. The stop takes it once.
+volatile std::sig_atomic_t endingSignalNumber = 0;
+volatile std::sig_atomic_t terminationTaken = 0;
 volatile std::sig_atomic_t stopRequested = 0;
 volatile std::sig_atomic_t continued = 0;
 volatile std::sig_atomic_t resized = 0;
@@ -67,11 +67,10 @@ extern "C" void noteSignal(int signalNumber) {
         continued = 1;
     } else if (signalNumber == SIGWINCH) {
         resized = 1;
-    } else if (terminationSignal == 0 && terminationTaken == 0) {
+    } else if (endingSignalNumber == 0) {
         endingDeadline = inNanoseconds(ENDING_WAIT_NS);
         std::atomic_signal_fence(std::memory_order_release); // the deadline before the flag
         endingSignalNumber = signalNumber;
-        terminationSignal = signalNumber;
     }
 }
 
@@ -86,6 +85,11 @@ extern "C" void restoreTerminalAndDie(int signalNumber) {
     letGoOfTerminal();
     std::signal(SIGABRT, SIG_DFL);
     std::abort();
+}
+
+// A SIGTERM or SIGHUP came that the stop has not taken yet.
+bool terminationNoted() {
+    return endingSignalNumber != 0 && terminationTaken == 0;
 }
 
 bool callerIgnores(int signalNumber) {
@@ -135,7 +139,7 @@ void stopAsTheSystemWould() {
 // The wait itself, with the taken signals open inside it only.
 Readiness waitAtomically(int fd, short events, int timeoutMs) {
     long left = timeoutMs < 0 ? -1 : timeoutMs * NS_PER_MS;
-    if (terminationSignal != 0 || terminationTaken != 0) {
+    if (endingSignalNumber != 0) {
         long ending = nanosecondsUntil(endingDeadline);
         left = left < 0 || ending < left ? ending : left;
         if (left <= 0) {
@@ -169,7 +173,7 @@ bool notedFor(WakeOn wake) {
     case WakeOn::anything:
         break;
     }
-    return stops || resized != 0 || terminationSignal != 0;
+    return stops || resized != 0 || terminationNoted();
 }
 
 // The taken signals are held back from the check of what arrived (and of the ending's
@@ -265,16 +269,15 @@ long terminalResumesAndResizes() {
 }
 
 int takeNotedTermination() {
-    int signalNumber = terminationSignal;
-    if (signalNumber != 0) {
-        terminationTaken = 1; // first: a second one now is not noted again
-        terminationSignal = 0;
+    if (!terminationNoted()) {
+        return 0;
     }
-    return signalNumber;
+    terminationTaken = 1;
+    return endingSignalNumber;
 }
 
 Noted actOnNotedSignals() {
-    if (terminationSignal != 0) {
+    if (terminationNoted()) {
         return Noted::ending;
     }
     takeNotedStop();
