@@ -108,11 +108,6 @@ WrittenBytes bytesWithNumbers(const HeldBytes& held, std::uint64_t word) {
     return out;
 }
 
-void setSettings(int fd, const termios& wanted) {
-    while (tcsetattr(fd, TCSANOW, &wanted) != 0 && errno == EINTR) {
-    }
-}
-
 long millisecondsNow() {
     timespec time{};
     clock_gettime(CLOCK_MONOTONIC, &time);
@@ -153,6 +148,15 @@ void writeScreenBytes(bool leaving) {
 
 } // namespace
 
+bool setTerminalSettings(int fd, const termios& wanted) {
+    while (tcsetattr(fd, TCSANOW, &wanted) != 0) {
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void handOverSettings(int fd, const termios& leaving, const termios& returning) {
     settings.leaving = leaving;
     settings.returning = returning;
@@ -186,14 +190,14 @@ void letGoOfTerminal() {
     writeScreenBytes(true);
     int fd = settings.fd.load(std::memory_order_acquire);
     if (fd >= 0) {
-        setSettings(fd, settings.leaving);
+        setTerminalSettings(fd, settings.leaving);
     }
 }
 
 void takeTerminalBack() {
     int fd = settings.fd.load(std::memory_order_acquire);
     if (fd >= 0) {
-        setSettings(fd, settings.returning);
+        setTerminalSettings(fd, settings.returning);
     }
     writeScreenBytes(false);
 }

@@ -14,6 +14,10 @@
 // terminal, an ending run for a slow reader of its output.
 constexpr long SLOW_READER_WAIT_MS = 400;
 
+// Sets `wanted` on the terminal `fd`, again after an interruption; false when it refuses.
+// Async-signal-safe.
+bool setTerminalSettings(int fd, const termios& wanted);
+
 // The settings to set on `fd` when the program lets go of it, and again when it takes it
 // back; until withdrawn.
 void handOverSettings(int fd, const termios& leaving, const termios& returning);

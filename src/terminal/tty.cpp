@@ -1,7 +1,5 @@
 #include "terminal/tty.hpp"
 
-#include <cerrno>
-
 #include <termios.h>
 #include <unistd.h>
 
@@ -30,15 +28,6 @@ BytesAroundNumbers aroundCursor(const TextAroundCursor& text) {
     return {controlBytes(text.before), BETWEEN_ROW_AND_COLUMN, controlBytes(text.after)};
 }
 
-bool setSettings(int fd, const termios& settings) {
-    while (tcsetattr(fd, TCSANOW, &settings) != 0) {
-        if (errno != EINTR) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Keys reach the program byte by byte as typed: no echo, no line editing, no signal or
 // flow-control keys, no CR/NL translation, 8 bits. Output goes out as written: the screen
 // sends its own CR before each LF, which the terminal would otherwise double.
@@ -56,12 +45,16 @@ termios rawSettings(const termios& found) {
 
 bool enterRawMode(int fd) {
     termios found{};
-    if (tcgetattr(fd, &found) != 0 || !setSettings(fd, rawSettings(found))) {
+    if (tcgetattr(fd, &found) != 0) {
+        return false;
+    }
+    termios raw = rawSettings(found);
+    if (!setTerminalSettings(fd, raw)) {
         return false;
     }
     held.found = found;
     held.fd = fd;
-    handOverSettings(fd, found, rawSettings(found));
+    handOverSettings(fd, found, raw);
     return true;
 }
 
@@ -70,7 +63,7 @@ void leaveRawMode() {
     if (fd >= 0) {
         withdrawSettings();
         held.fd = -1;
-        setSettings(fd, held.found);
+        setTerminalSettings(fd, held.found);
     }
 }
 
