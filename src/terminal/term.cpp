@@ -209,6 +209,9 @@ TextAroundCursor returningTextAroundCursor(const TerminalState& state) {
     return text;
 }
 
+namespace {
+
+// The whole text, the cursor's place put in between.
 ControlText withCursorAt(const TextAroundCursor& text, int row, int column) {
     ControlText whole = text.before;
     putNumber(whole, row);
@@ -217,6 +220,8 @@ ControlText withCursorAt(const TextAroundCursor& text, int row, int column) {
     put(whole, controlBytes(text.after));
     return whole;
 }
+
+} // namespace
 
 ControlText leavingText(const TerminalState& state) {
     return withCursorAt(leavingTextAroundCursor(state), state.cursorRow, state.cursorColumn);

@@ -74,4 +74,3 @@ struct TextAroundCursor {
 constexpr std::string_view BETWEEN_ROW_AND_COLUMN = ";";
 TextAroundCursor leavingTextAroundCursor(const TerminalState& state);
 TextAroundCursor returningTextAroundCursor(const TerminalState& state);
-ControlText withCursorAt(const TextAroundCursor& text, int row, int column);
