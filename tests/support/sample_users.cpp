@@ -1,5 +1,10 @@
 #include "support/sample_users.hpp"
 
+#include <vector>
+
+namespace {
+
+// `count` users, Lee and Ana in turn, so that labels of two lengths follow each other.
 std::vector<UserFields> usersInTurn(int count) {
     std::vector<UserFields> users;
     for (int user = 0; user < count; ++user) {
@@ -7,6 +12,8 @@ std::vector<UserFields> usersInTurn(int count) {
     }
     return users;
 }
+
+} // namespace
 
 std::string usersDatInTurn(int count) {
     std::string users = usersDat({});

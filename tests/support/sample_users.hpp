@@ -5,16 +5,14 @@
 
 #include <cstddef>
 #include <string>
-#include <vector>
 
 #include "support/users_dat.hpp"
 
 inline const UserFields LEE{"Lee Sample", "X", "400 Harbor Road", "Lakeview OH", "44000-1234"};
 inline const UserFields ANA{"Ana Berg", "1", "12 Elm Street", "Greenfield MA", "01301"};
 
-// `count` users, Lee and Ana in turn, so that labels of two lengths follow each other.
-std::vector<UserFields> usersInTurn(int count);
-// A USERS.DAT of them: two records of filler, then one record per user.
+// A USERS.DAT of `count` users, Lee and Ana in turn, so that labels of two lengths follow
+// each other: two records of filler, then one record per user.
 std::string usersDatInTurn(int count);
 // Their labels with the postal code cut, as the program writes them.
 std::string labelsInTurn(int count);
