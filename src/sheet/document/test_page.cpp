@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sheet/base/lengths.hpp"
+#include "sheet/typesetting/text_fit.hpp"
 
 namespace {
 
