@@ -307,7 +307,9 @@ std::string helpText() {
            "      --same-size        every label at the size of the one that needs the\n"
            "                         smallest\n"
            "      --strict           end with status 1, writing nothing, when a label does\n"
-           "                         not fit even at 6 pt\n"
+           "                         not fit even at " +
+           sizeInMessages(SMALLEST_FONT_SIZE) +
+           " pt\n"
            "      --font FAMILY      the font (default \"" +
            DEFAULT_FONT +
            "\")\n"

@@ -103,7 +103,7 @@ std::string manyLabels(long count) {
     return labelFileOf(labels);
 }
 
-std::string listingOf(const std::string& folder) {
+std::string folderListing(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         names.push_back(entry.path().filename().string());

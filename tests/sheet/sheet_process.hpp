@@ -30,4 +30,4 @@ bool waitForTemporaryBytes(pid_t program, const std::string& folder, const std::
 std::string manyLabels(long count);
 
 // The names in a folder, dot files too, sorted, one a line.
-std::string listingOf(const std::string& folder);
+std::string folderListing(const std::string& folder);

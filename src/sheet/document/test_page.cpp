@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sheet/base/lengths.hpp"
+#include "sheet/typesetting/text_fit.hpp"
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr double LARGEST_NUMBER_SIZE = 14.0;
 // Text centred on (x, y).
 void showCentred(Document& document, LabelFont& font, const std::string& text, double size,
                  double x, double y) {
-    MeasuredLabel line = layOutLine(font, text, size);
+    MeasuredLabel line = layOutText(font, text, size);
     drawLayoutAt(document, line, x - (line.left + line.width / 2),
                  y - (line.top + line.height / 2));
 }

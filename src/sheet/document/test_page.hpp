@@ -5,6 +5,6 @@
 
 #include "sheet/document/drawing.hpp"
 #include "sheet/document/layout.hpp"
-#include "sheet/typesetting/text_fit.hpp"
+#include "sheet/typesetting/label_font.hpp"
 
 void drawTestPage(Document& document, LabelFont& font, const LayoutChoice& choice);

@@ -4,6 +4,7 @@
 
 #include "sheet/base/lengths.hpp"
 #include "sheet/base/sheet_error.hpp"
+#include "sheet/typesetting/type_limits.hpp"
 
 namespace {
 

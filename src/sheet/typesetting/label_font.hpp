@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "sheet/typesetting/type_limits.hpp"
-
 // What the font was found to do with a character, once looked up.
 enum class GlyphLookup : unsigned char { notYet, plain, needsLayout };
 

@@ -62,7 +62,7 @@ MeasuredLabel measureLayout(LabelFont& font, const std::vector<std::string>& lin
         }
         joined += (i == 0 ? "" : "\n") + std::string(line.c_str(), end);
     }
-    MeasuredLabel text = layOutLine(font, joined, size);
+    MeasuredLabel text = layOutText(font, joined, size);
     text.cut = cut;
     return text;
 }
@@ -79,7 +79,7 @@ MeasuredLabel measureLabel(TextFitter& fitter, const std::vector<std::string>& l
     return measureLayout(fitter.font, lines, fitter.largestSize);
 }
 
-MeasuredLabel layOutLine(LabelFont& font, const std::string& joined, double size) {
+MeasuredLabel layOutText(LabelFont& font, const std::string& joined, double size) {
     MeasuredLabel text;
     text.font = &font;
     text.size = size;

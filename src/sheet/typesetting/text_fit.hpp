@@ -51,7 +51,7 @@ MeasuredLabel measureLabel(TextFitter& fitter, const std::vector<std::string>& l
 
 // Text laid out at `size`, measured by its logical extents: the lines of a label that a
 // layout sets, and the test page's numbers and the figures of its rulers.
-MeasuredLabel layOutLine(LabelFont& font, const std::string& text, double size);
+MeasuredLabel layOutText(LabelFont& font, const std::string& text, double size);
 
 // The largest size up to the one measured at, at which the block fits `area`.
 TextFit fitText(const MeasuredLabel& text, const Rect& area);

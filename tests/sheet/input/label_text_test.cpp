@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "sheet/input/label_text.hpp"
 #include "sheet/base/sheet_error.hpp"
+#include "sheet/input/label_text.hpp"
 #include "sheet/input/text_conversion.hpp"
 #include "sheet/input/utf8_check.hpp"
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sheet_process.hpp"
 #include "sheet_run.hpp"
 #include "support/as_nobody.hpp"
 #include "support/file_bytes.hpp"
@@ -75,8 +76,7 @@ TEST(Output, AFailedRunLeavesAnEarlierFileAsItWasAndNoTemporary) {
     writeFileBytes(folder.dir / "bad.txt", folder.bytes + "\r\nKim\r\n");
     EXPECT_EQ(runSheet({folder.dir / "bad.txt", "-o", folder.dir / "out.pdf"}).exitCode, 1);
     EXPECT_EQ(readFileBytes(folder.dir / "out.pdf"), "earlier");
-    SheetRun listing = runCommand({"ls", "-A", folder.dir.path});
-    EXPECT_EQ(listing.output, "bad.txt\nlabels.txt\nout.pdf\n");
+    EXPECT_EQ(folderListing(folder.dir.path), "bad.txt\nlabels.txt\nout.pdf\n");
 }
 
 // A PDF gets its viewer preferences through a temporary copy of its own; /tmp here is a
@@ -103,8 +103,7 @@ TEST(Output, AFullTemporaryFolderIsStatusTwoAndLeavesNothing) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.errors, "tagsmith-sheet: out.pdf: cannot be written: its temporary copy: No "
                           "space left on device\n");
-    SheetRun listing = runCommand({"ls", "-A", folder.dir.path});
-    EXPECT_EQ(listing.output, "labels.txt\nprogram\n");
+    EXPECT_EQ(folderListing(folder.dir.path), "labels.txt\nprogram\n");
 }
 
 TEST(Output, TheLabelFileItselfIsNeverReplaced) {

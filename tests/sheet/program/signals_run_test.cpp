@@ -150,7 +150,7 @@ TEST_P(SignalWhileCopying, EndsTheRunOrLetsItFinishWhole) {
         EXPECT_EQ(document.substr(0, 5), "%PDF-");
         EXPECT_EQ(document.substr(document.size() - 6), "%%EOF\n");
     }
-    EXPECT_EQ(listingOf(held), "");
+    EXPECT_EQ(folderListing(held), "");
     EXPECT_EQ(readFileBytes(folder.output), "earlier");
 }
 
@@ -177,7 +177,7 @@ TEST_P(SignalWhileDrawing, LeavesNoTemporaryAndTheEarlierFile) {
 
     ASSERT_TRUE(end.ended);
     EXPECT_EQ(end.signalNumber, row.number) << readFileBytes(folder.errors);
-    EXPECT_EQ(listingOf(folder.dir.path), "labels.txt\nout.pdf\n");
+    EXPECT_EQ(folderListing(folder.dir.path), "labels.txt\nout.pdf\n");
     EXPECT_EQ(readFileBytes(folder.output), "earlier");
 }
 
@@ -208,7 +208,7 @@ TEST_P(RealCrash, LeavesNoTemporaryAndTheEarlierFile) {
 
     ASSERT_TRUE(end.ended);
     EXPECT_EQ(end.signalNumber, row.number) << readFileBytes(folder.errors);
-    EXPECT_EQ(listingOf(folder.dir.path), "labels.txt\nout.pdf\n");
+    EXPECT_EQ(folderListing(folder.dir.path), "labels.txt\nout.pdf\n");
     EXPECT_EQ(readFileBytes(folder.output), "earlier");
 }
 
@@ -257,7 +257,7 @@ TEST(Limits, ACpuLimitEndsTheRunLeavingNothing) {
     ProgramEnd end = endOf(startSheet(start));
     ASSERT_TRUE(end.ended);
     EXPECT_EQ(end.signalNumber, SIGXCPU) << readFileBytes(folder.errors);
-    EXPECT_EQ(listingOf(folder.dir.path), "labels.txt\nout.pdf\n");
+    EXPECT_EQ(folderListing(folder.dir.path), "labels.txt\nout.pdf\n");
     EXPECT_EQ(readFileBytes(folder.output), "earlier");
 }
 

@@ -11,6 +11,7 @@
 #include "sheet/typesetting/label_check.hpp"
 #include "sheet/typesetting/label_font.hpp"
 #include "sheet/typesetting/text_fit.hpp"
+#include "sheet_run.hpp"
 #include "support/file_bytes.hpp"
 #include "support/named_case.hpp"
 #include "support/temp_dir.hpp"
@@ -136,13 +137,14 @@ TEST(Typesetting, ALineTooLongToLayOutIsCutAndClipped) {
     EXPECT_TRUE(fitText(text, AREA).clipped);
 }
 
-// The check pass, on a label file in tagsmith's layout.
-std::string labelFileOf(const std::vector<std::string>& firstLines) {
-    std::string file;
+// The check pass, on a label file in tagsmith's layout: labels that differ in their first
+// line alone.
+std::string labelsWithFirstLines(const std::vector<std::string>& firstLines) {
+    std::vector<std::vector<std::string>> labels;
     for (const std::string& line : firstLines) {
-        file += "\r\n" + line + "\r\nStreet\r\nTown\r\n\r\n\r\n";
+        labels.push_back({line, "Street", "Town"});
     }
-    return file;
+    return labelFileOf(labels);
 }
 
 struct CheckCase {
@@ -168,7 +170,7 @@ TEST_P(Checks, FindTheClippedAndTheSmallestSize) {
     for (int length : c.lengths) {
         lines.push_back(std::string(static_cast<std::size_t>(length), 'W'));
     }
-    writeFileBytes(dir / "labels.txt", labelFileOf(lines));
+    writeFileBytes(dir / "labels.txt", labelsWithFirstLines(lines));
     LabelFile file = openLabelFile(dir / "labels.txt");
     LabelFont font("DejaVu Sans Mono");
     TextFitter fitter{font, LARGEST};
@@ -193,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Typesetting, StrictNamesTheFirstTenClippedAndEndsTheRun) {
     TempDir dir;
     writeFileBytes(dir / "labels.txt",
-                   labelFileOf(std::vector<std::string>(12, std::string(60, 'W'))));
+                   labelsWithFirstLines(std::vector<std::string>(12, std::string(60, 'W'))));
     LabelFile file = openLabelFile(dir / "labels.txt");
     LabelFont font("DejaVu Sans Mono");
     TextFitter fitter{font, LARGEST};
