@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -100,12 +101,21 @@ void readOffset(Options& options, const std::string& text) {
     options.offsetY = offsetPart(y);
 }
 
+// A factor as the help and the messages show it.
+std::string factorInMessages(double factor) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", factor);
+    return text;
+}
+
 double scalePart(const std::string& text) {
     double number = 0;
     auto [rest, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (error != std::errc() || rest != text.data() + text.size() || number < SMALLEST_SCALE ||
         number > LARGEST_SCALE) {
-        refuse("--scale", "'" + text + "' is not a factor from 0.9 to 1.1");
+        refuse("--scale", "'" + text + "' is not a factor from " +
+                              factorInMessages(SMALLEST_SCALE) + " to " +
+                              factorInMessages(LARGEST_SCALE));
     }
     return number;
 }
@@ -162,7 +172,7 @@ void readOption(Options& options, int code, const char* value) {
         options.lenient = true;
         break;
     case START:
-        options.start = wholeNumber("--start", value, 1, 1000);
+        options.start = wholeNumber("--start", value, 1, LAST_START);
         break;
     case OFFSET:
         readOffset(options, value);
@@ -300,7 +310,9 @@ std::string helpText() {
            "                         then down)\n"
            "      --offset X,Y       shift everything by X right and Y down (mm, in, pt)\n"
            "      --outline          draw each label's outline\n"
-           "      --copies K         each label K times (1 to 1000)\n"
+           "      --copies K         each label K times (1 to " +
+           std::to_string(MOST_COPIES) +
+           ")\n"
            "      --max-font-size PT the largest text size (" +
            sizes +
            ")\n"
@@ -315,8 +327,12 @@ std::string helpText() {
            "\")\n"
            "      --margin LENGTH    the text's margin inside each label (default: the\n"
            "                         template's, else 1/16 in)\n"
-           "      --scale X,Y        stretch everything by X across and Y down (0.9 to\n"
-           "                         1.1), for a printer whose scale drifts\n"
+           "      --scale X,Y        stretch everything by X across and Y down (" +
+           factorInMessages(SMALLEST_SCALE) +
+           " to\n"
+           "                         " +
+           factorInMessages(LARGEST_SCALE) +
+           "), for a printer whose scale drifts\n"
            "      --test-page        write one sheet of label outlines, position numbers\n"
            "                         and 100 mm rulers instead of labels\n"
            "  -h, --help             show this help and end\n"

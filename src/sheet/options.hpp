@@ -36,6 +36,9 @@ struct Options {
 };
 
 constexpr long MOST_COPIES = 1000;
+// The furthest first position taken before the sheet is known; the sheet's own count of
+// labels is checked once it is.
+constexpr long LAST_START = 1000;
 constexpr double LARGEST_OFFSET = 72.0; // an inch each way
 constexpr double LARGEST_MARGIN = 72.0;
 // A printer's drift is a few per cent; more is a mistake in the value.
