@@ -95,11 +95,16 @@ OpenResult openWithAccessOrder(const std::string& path) {
     return opened;
 }
 
-// Creates the missing file, empty, under the name it is known by, and closes it again.
+// Creates the missing file, empty, under the name it is known by, and closes it again. A
+// file of that name that the lookup could not see (in a folder that cannot be listed) is
+// there after all: it is the user file, opened by that very name.
 std::string createEmptyUserFile(const std::string& directory) {
     std::string path = directory == "/" ? "/" : directory + "/";
     path += CREATED_USER_FILE_NAME;
     OpenResult created = hostOpen(path, O_CREAT | O_EXCL | O_WRONLY);
+    if (created.fd < 0 && created.error == EEXIST) {
+        return path;
+    }
     int error = created.fd >= 0 ? hostClose(created.fd) : created.error;
     if (error != 0) {
         raiseRunError(codeOfErrno(error, Moment::openOrClose), ErrorPlace::userFileCreate);

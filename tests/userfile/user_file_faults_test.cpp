@@ -27,14 +27,17 @@ TEST(UserFileFaults, AccessOrderForAnUnprivilegedUser) {
     const std::string contents = patternedBytes(3 * USER_RECORD_LENGTH);
     struct Case {
         std::string subfolder; // nobody may not write in it
+        mode_t folderMode;
         bool hasFile;
         mode_t fileMode;
         std::string expected;
     } cases[] = {
-        {"readable", true, 0444, "opened read-only, read"},
-        {"writable", true, 0222, "opened write-only, 75 at 0174"},
-        {"closed", true, 0000, "75 at 0124"},
-        {"unwritable", false, 0, "75 at 0138"},
+        {"readable", 0755, true, 0444, "opened read-only, read"},
+        {"writable", 0755, true, 0222, "opened write-only, 75 at 0174"},
+        {"closed", 0755, true, 0000, "75 at 0124"},
+        {"unwritable", 0755, false, 0, "75 at 0138"},
+        // The lookup cannot list the folder, so the exclusive create finds the file.
+        {"unlistable", 0311, true, 0444, "opened read-only, read"},
     };
     for (const Case& c : cases) {
         std::string subfolder = folder / c.subfolder;
@@ -43,6 +46,7 @@ TEST(UserFileFaults, AccessOrderForAnUnprivilegedUser) {
             writeFileBytes(subfolder + "/USERS.DAT", contents);
             ASSERT_EQ(chmod((subfolder + "/USERS.DAT").c_str(), c.fileMode), 0);
         }
+        ASSERT_EQ(chmod(subfolder.c_str(), c.folderMode), 0);
     }
 
     for (const Case& c : cases) {
@@ -53,7 +57,7 @@ TEST(UserFileFaults, AccessOrderForAnUnprivilegedUser) {
         }
         EXPECT_EQ(*asNobody, c.expected) << c.subfolder;
     }
-    for (const char* subfolder : {"readable", "writable", "closed"}) {
+    for (const char* subfolder : {"readable", "writable", "closed", "unlistable"}) {
         EXPECT_EQ(readFileBytes(folder / subfolder + "/USERS.DAT"), contents) << subfolder;
     }
     EXPECT_FALSE(fileExists(folder / "unwritable/USERS.DAT"));
