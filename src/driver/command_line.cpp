@@ -1,5 +1,6 @@
 #include "driver/command_line.hpp"
 
+#include <csignal>
 #include <cstdio>
 #include <string_view>
 
@@ -21,6 +22,9 @@ constexpr std::string_view USAGE =
 } // namespace
 
 bool answeredFromCommandLine(int argc, char** argv) {
+    // A reader that has gone makes the answer's write fail, as every write of the program
+    // does, and the answer still ends with status 0.
+    std::signal(SIGPIPE, SIG_IGN);
     for (int index = 1; index < argc; ++index) {
         std::string_view argument = argv[index];
         if (argument == "--help") {

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "support/run_program.hpp"
+#include "support/spawned_program.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -31,6 +36,31 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutARun) {
     ProgramRun version = runWith("--version", folder);
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.output, "tagsmith 1.0\n");
+}
+
+// The reader has gone before the answer is written: SIGPIPE stays ignored, and the write
+// that fails is no failure of the answer.
+TEST(CommandLine, HelpAndVersionEndWellWhenTheReaderHasGone) {
+    TempDir folder;
+    for (const std::string argument : {"--help", "--version"}) {
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        close(ends[0]);
+        int input = open("/dev/null", O_RDONLY);
+        ASSERT_GE(input, 0);
+        SpawnOptions options;
+        options.workDir = folder.path;
+        options.inputFd = input;
+        options.outputFd = ends[1];
+        options.prefix = {"sh", "-c", "exec \"$0\" " + argument};
+        pid_t program = spawnProgram(TAGSMITH_BINARY, options);
+        close(ends[1]);
+        close(input);
+
+        ProgramEnd end = waitForEnd(program, std::chrono::seconds(20));
+        EXPECT_TRUE(end.ended) << argument;
+        EXPECT_EQ(end.exitCode, 0) << argument << ", signal " << end.signalNumber;
+    }
 }
 
 TEST(CommandLine, AnyOtherArgumentIsIgnored) {
