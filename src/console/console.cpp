@@ -1,6 +1,7 @@
 #include "console/console.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 #include <fcntl.h>
@@ -41,33 +42,54 @@ int openScreenTerminal(const Console& console) {
     return fd;
 }
 
+bool answered(const CursorPosition& position) {
+    return position.row >= 1 && position.column >= 1;
+}
+
 // Where the screen terminal's cursor stands. With the keyboard on the same terminal, keys
-// typed around the answer are kept for line entry; otherwise the terminal is in raw mode
-// only for the question.
-CursorPosition findCursor(Console& console, int screenFd) {
-    if (screenFd < 0) {
+// typed around the answer are kept for line entry; otherwise the terminal shows no typed
+// bytes for the question, and keeps so until the end where the answer is late. A
+// background job asks nothing: it may not set the terminal, and the answer would go to
+// the job in the foreground.
+CursorPosition findCursor(Console& console, int screenFd, bool inBackground) {
+    if (screenFd < 0 || inBackground) {
         return {1, 1};
     }
     CursorPosition position{0, 0};
+    auto asked = std::chrono::steady_clock::now();
     if (console.inputIsConsole) {
         std::size_t from = console.keyboard.typedAhead.size();
         position = askCursorPosition(screenFd, STDIN_FILENO, console.keyboard.typedAhead);
         takeTypedAhead(console.keyboard, from);
+        if (!answered(position)) {
+            console.cursorReport = {STDIN_FILENO, asked};
+            console.keyboard.cursorReportOwed = true;
+        }
     } else {
         int answerFd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (answerFd >= 0 && enterRawMode(answerFd)) {
+        if (answerFd >= 0 && enterQuietMode(answerFd)) {
             std::string notKeys;
             position = askCursorPosition(screenFd, answerFd, notKeys);
-            leaveRawMode();
+            if (answered(position)) {
+                leaveRawMode();
+            } else {
+                console.cursorReport = {answerFd, asked};
+                console.answerTerminal = answerFd;
+            }
         }
-        if (answerFd >= 0) {
+        if (answerFd >= 0 && console.answerTerminal != answerFd) {
             close(answerFd);
         }
     }
-    if (position.row < 1 || position.column < 1) {
-        return {1, 1};
+    return answered(position) ? position : CursorPosition{1, 1};
+}
+
+// The terminal the program was started on, if any: the keyboard's, else the screen's.
+bool startedInBackground(const Console& console) {
+    if (console.inputIsConsole) {
+        return terminalInBackground(STDIN_FILENO);
     }
-    return position;
+    return console.outputIsConsole && terminalInBackground(STDOUT_FILENO);
 }
 
 void beginOperation(Console& console) {
@@ -142,16 +164,22 @@ Console startConsole() {
     console.outputIsConsole = isatty(STDOUT_FILENO) == 1;
     console.output = openOutputStream(STDOUT_FILENO);
     console.streamColumn = 1;
+    console.cursorReport = {NO_OWED_REPORT, {}};
+    console.answerTerminal = -1;
+    // A background job leaves the terminal's settings to the job in the foreground.
+    bool inBackground = startedInBackground(console);
     unsigned char erase = DEFAULT_ERASE;
     if (console.inputIsConsole) {
         erase = terminalEraseCharacter(STDIN_FILENO);
-        enterRawMode(STDIN_FILENO);
+        if (!inBackground) {
+            enterRawMode(STDIN_FILENO);
+        }
     }
     console.keyboard = makeKeyboard(console.inputIsConsole, STDIN_FILENO, erase);
     console.hasScreen = console.inputIsConsole || console.outputIsConsole;
     int screenFd = openScreenTerminal(console);
     TerminalSize size = terminalSize(screenFd);
-    CursorPosition cursor = findCursor(console, screenFd);
+    CursorPosition cursor = findCursor(console, screenFd, inBackground);
     console.screen = makeScreen(size.width, size.height, cursor.row, cursor.column);
     console.view = makeScreenView(screenFd, console.screen);
     console.resumesAndResizesShown = terminalResumesAndResizes();
@@ -170,10 +198,24 @@ void endConsole(Console& console) {
             close(screenFd);
         }
     }
-    if (console.inputIsConsole) {
+    if (console.inputIsConsole || console.answerTerminal >= 0) {
         leaveRawMode();
     }
+    if (console.answerTerminal >= 0) {
+        close(console.answerTerminal);
+        console.answerTerminal = -1;
+    }
+    console.cursorReport.fd = NO_OWED_REPORT;
     closeOutputStream(console.output);
+}
+
+void takeLateCursorReport(Console& console) {
+    if (console.inputIsConsole && !console.keyboard.cursorReportOwed) {
+        return; // the keyboard has read it
+    }
+    takeOwedCursorReport(console.cursorReport);
+    console.cursorReport.fd = NO_OWED_REPORT;
+    console.keyboard.cursorReportOwed = false;
 }
 
 Console makeTestConsole(int width, int height, bool outputIsConsole, int outputFd, int inputFd) {
@@ -186,6 +228,8 @@ Console makeTestConsole(int width, int height, bool outputIsConsole, int outputF
     console.screen = makeScreen(width, height, 1, 1);
     console.view = makeScreenView(-1, console.screen);
     console.keyboard = makeKeyboard(false, inputFd, DEFAULT_ERASE);
+    console.cursorReport = {NO_OWED_REPORT, {}};
+    console.answerTerminal = -1;
     return console;
 }
 

@@ -9,6 +9,7 @@
 #include "console/screen_view.hpp"
 #include "signals/signals.hpp"
 #include "terminal/keyboard.hpp"
+#include "terminal/terminal_query.hpp"
 #include "terminal/writer.hpp"
 
 struct Console {
@@ -20,7 +21,9 @@ struct Console {
     Screen screen;
     ScreenView view; // shows the screen on a terminal; shows nothing without one
     Keyboard keyboard;
-    long resumesAndResizesShown; // the terminal's resumes and resizes the screen was shown after
+    long resumesAndResizesShown;   // the terminal's resumes and resizes the screen was shown after
+    OwedCursorReport cursorReport; // the start's cursor report, where it did not come in time
+    int answerTerminal; // the terminal held for that report when it is not the keyboard; -1
 };
 
 // Settles the two stream facts, takes over the terminal as found (size, cursor position)
@@ -29,6 +32,10 @@ Console startConsole();
 // Leaves the terminal as found: settings, scroll region, cursor shown in its default
 // shape at the model's cursor. Nothing is cleared. Safe to call twice.
 void endConsole(Console& console);
+// At an end other than by a signal: the start's cursor report that is still to come is
+// waited for (at most a second from the question) and taken off the terminal's input, so
+// that the shell does not get it as typed keys.
+void takeLateCursorReport(Console& console);
 
 // A console for tests: a model of the given size that no terminal shows (hasScreen, also
 // when `outputIsConsole` is false), printing to that model or, when `outputIsConsole` is

@@ -11,6 +11,7 @@ int runGuarded(RunState& run, const std::function<void(RunState&)>& body) {
     StopState& stop = run.stop;
     try {
         body(run);
+        takeLateCursorReport(console);
         // A dialogue left with no answer, or one that came after the last wait: the run
         // ends by it.
         endRunIfSignalled(console, stop);

@@ -29,6 +29,9 @@ void leaveRun(Console& console, StopState& stop) {
 // std::exit rather than _exit: the run ends exactly as a normal end does (returning from
 // main), and the terminal has already been restored by endConsole, not by a handler.
 [[noreturn]] void endRun(Console& console, StopState& stop) {
+    closeEveryOpenFile(stop.openFiles);
+    takeLateCursorReport(console);
+    endRunIfSignalled(console, stop); // one that came while the report was waited for
     leaveRun(console, stop);
     std::exit(0);
 }

@@ -11,6 +11,7 @@
 
 #include "signals/signals.hpp"
 #include "terminal/delays.hpp"
+#include "terminal/terminal_query.hpp"
 #include "terminal/tty.hpp"
 
 namespace {
@@ -104,6 +105,9 @@ Arrival receiveTerminalBytes(Keyboard& keyboard, int timeoutMs,
     keyboard.typedAhead.append(reinterpret_cast<const char*>(bytes.data()),
                                static_cast<std::size_t>(count));
     takeTypedAhead(keyboard, from);
+    if (keyboard.cursorReportOwed && holdsCursorReport(keyboard.typedAhead)) {
+        keyboard.cursorReportOwed = false;
+    }
     return Arrival::readable;
 }
 
@@ -210,8 +214,8 @@ std::size_t cookedBytesWaiting(bool fromTerminal, int fd) {
 
 Keyboard makeKeyboard(bool fromTerminal, int fd, unsigned char eraseCharacter) {
     return Keyboard{
-        fromTerminal, fd, eraseCharacter, {}, cookedBytesWaiting(fromTerminal, fd), {}, 0, 0,
-        false};
+        fromTerminal, fd,   eraseCharacter, {}, cookedBytesWaiting(fromTerminal, fd), {}, 0, 0,
+        false,        false};
 }
 
 void takeTypedAhead(Keyboard& keyboard, std::size_t from) {

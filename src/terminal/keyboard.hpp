@@ -18,6 +18,8 @@ struct Keyboard {
     std::size_t inputStart;
     std::size_t inputEnd;
     bool inputEnded; // the end of input (or of the terminal) was read
+    // A cursor report that came late is still to come; cleared once the keyboard reads one.
+    bool cursorReportOwed;
 };
 
 // A terminal keyboard is made once raw mode has begun: what was typed before came through

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 #include <langinfo.h>
 #include <poll.h>
@@ -21,6 +22,8 @@ constexpr int DEFAULT_HEIGHT = 25;
 // Larger sizes are taken as this: the model is kept cell by cell.
 constexpr int LARGEST_SIDE = 1000;
 constexpr std::chrono::milliseconds CURSOR_REPORT_WAIT{200};
+// How long after its question a report that came late is still waited for at the end.
+constexpr std::chrono::milliseconds OWED_CURSOR_REPORT_WAIT{1000};
 
 int clampSide(int side, int fallback) {
     if (side <= 0) {
@@ -57,6 +60,55 @@ std::optional<CursorPosition> findCursorReport(const std::string& bytes, std::si
         }
     }
     return std::nullopt;
+}
+
+// Whether `bytes` are the start of a cursor report, or a whole one.
+bool beginsCursorReport(const std::string& bytes) {
+    constexpr std::string_view LEAD = "\x1b[";
+    if (bytes.size() <= LEAD.size()) {
+        return LEAD.substr(0, bytes.size()) == bytes;
+    }
+    if (bytes.compare(0, LEAD.size(), LEAD) != 0) {
+        return false;
+    }
+    int separators = 0;
+    for (std::size_t at = LEAD.size(); at < bytes.size(); ++at) {
+        char byte = bytes[at];
+        bool digit = byte >= '0' && byte <= '9';
+        bool afterDigit = bytes[at - 1] >= '0' && bytes[at - 1] <= '9';
+        if (byte == ';' && afterDigit && separators == 0) {
+            ++separators;
+        } else if (byte == 'R' && afterDigit && separators == 1) {
+            return at + 1 == bytes.size();
+        } else if (!digit) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// One byte of the terminal within `timeoutMs`; false when none came or a SIGTERM or
+// SIGHUP was noted.
+bool readOneByte(int fd, int timeoutMs, char& byte) {
+    for (;;) {
+        Readiness ready = waitUnlessSignalled(fd, POLLIN, timeoutMs);
+        if (ready == Readiness::timedOut) {
+            return false;
+        }
+        if (ready == Readiness::interrupted) {
+            if (actOnNotedSignals() == Noted::ending) {
+                return false;
+            }
+            continue;
+        }
+        ssize_t got = read(fd, &byte, 1);
+        if (got == 1) {
+            return true;
+        }
+        if (got == 0 || errno != EINTR) {
+            return false;
+        }
+    }
 }
 
 } // namespace
@@ -119,4 +171,43 @@ CursorPosition askCursorPosition(int outFd, int inFd, std::string& typedAhead) {
     }
     typedAhead += arrived;
     return {0, 0};
+}
+
+bool holdsCursorReport(const std::string& bytes) {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    return findCursorReport(bytes, start, end).has_value();
+}
+
+void takeOwedCursorReport(const OwedCursorReport& owed) {
+    if (owed.fd == NO_OWED_REPORT) {
+        return;
+    }
+    auto deadline = owed.asked + OWED_CURSOR_REPORT_WAIT;
+    std::string arrived;
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        int timeoutMs = left.count() > 0 ? static_cast<int>(left.count()) : 0;
+        char byte = 0;
+        // Byte by byte, so that nothing after the report is read.
+        if (!readOneByte(owed.fd, timeoutMs, byte)) {
+            return;
+        }
+        arrived += byte;
+        if (holdsCursorReport(arrived)) {
+            return;
+        }
+        if (!beginsCursorReport(arrived)) {
+            if (timeoutMs == 0) {
+                return;
+            }
+            arrived = byte == '\x1b' ? std::string(1, byte) : std::string();
+        }
+    }
+}
+
+bool terminalInBackground(int fd) {
+    pid_t foreground = tcgetpgrp(fd);
+    return foreground > 0 && foreground != getpgrp();
 }

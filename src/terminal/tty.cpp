@@ -41,21 +41,39 @@ termios rawSettings(const termios& found) {
     return raw;
 }
 
-} // namespace
+// Typed bytes reach the program as they come and are not shown; everything else stays as
+// found, the signal keys included.
+termios quietSettings(const termios& found) {
+    termios quiet = found;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
+    quiet.c_cc[VMIN] = 1;
+    quiet.c_cc[VTIME] = 0;
+    return quiet;
+}
 
-bool enterRawMode(int fd) {
+bool holdSettings(int fd, bool raw) {
     termios found{};
     if (tcgetattr(fd, &found) != 0) {
         return false;
     }
-    termios raw = rawSettings(found);
-    if (!setTerminalSettings(fd, raw)) {
+    termios wanted = raw ? rawSettings(found) : quietSettings(found);
+    if (!setTerminalSettings(fd, wanted)) {
         return false;
     }
     held.found = found;
     held.fd = fd;
-    handOverSettings(fd, found, raw);
+    handOverSettings(fd, found, wanted);
     return true;
+}
+
+} // namespace
+
+bool enterRawMode(int fd) {
+    return holdSettings(fd, true);
+}
+
+bool enterQuietMode(int fd) {
+    return holdSettings(fd, false);
 }
 
 void leaveRawMode() {

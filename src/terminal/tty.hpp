@@ -7,7 +7,12 @@
 
 // Saves the terminal's settings and enters raw mode without discarding typed-ahead keys.
 bool enterRawMode(int fd);
-// Puts back the settings saved by enterRawMode; does nothing when none were saved.
+// Saves the settings and turns off only the echo and the line editing: for a terminal that
+// is not the keyboard but still owes a cursor report, which must be neither shown nor left
+// for the next reader.
+bool enterQuietMode(int fd);
+// Puts back the settings saved by enterRawMode or enterQuietMode; does nothing when none
+// were saved.
 void leaveRawMode();
 
 // The erase character of a terminal that names none (and of redirected input).
