@@ -1,15 +1,18 @@
 // The label run with redirected standard input and output: the program, its three answers
-// read from a file, against the minimal dot writer (the same label run, one write of "."
-// per label, nothing else), over a generated USERS.DAT of N users (100000 by default).
-// Standard output is, in turn, a regular file, /dev/null, a pipe and a socket (both read
-// by this program in large reads). Each pair is run RUNS times, alternating; the best time
-// of each is kept, and the ratio program / writer shown (at most 1.05 wanted).
+// read from a file, against io_floor (the label run's own I/O and nothing else: one pread
+// and one write of the dot a label, the label bytes through the same 512-byte buffer) and
+// against the minimal dot writer (the program's own label loop, one write of "." per
+// label), over a generated USERS.DAT of N users (100000 and 300000 by default, or the
+// counts given). Standard output is, in turn, a regular file, /dev/null, a pipe and a
+// socket (both read by this program in large reads). Each is run RUNS times, the three
+// taking turns; the median processor time (user and system, from the child's rusage) of
+// each is kept, and the ratios program / io_floor (at most 1.05 wanted) and program /
+// writer shown.
 //
 // `redirected_bench --make-only FOLDER USERS` only writes FOLDER/USERS.DAT and
 // FOLDER/answers, for the system-call count (bench/redirected_syscalls.sh).
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,9 +30,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int RUNS = 9;
+constexpr long DEFAULT_USERS[] = {100000, 300000};
 
 enum class Output { file, devNull, pipe, socket };
 
@@ -78,8 +81,12 @@ Redirection redirect(Output output, const std::string& folder) {
     return {};
 }
 
+double secondsOf(const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
+}
+
 // Runs `argv` in `folder` with standard input from `input` (or /dev/null) and standard
-// output as `output`; the seconds from its start to its end.
+// output as `output`; the processor time it took (user and system), in seconds.
 double timeRun(const std::vector<std::string>& argv, const std::string& folder,
                const std::string& input, Output output) {
     Redirection to = redirect(output, folder);
@@ -88,7 +95,6 @@ double timeRun(const std::vector<std::string>& argv, const std::string& folder,
         std::fprintf(stderr, "redirected_bench: cannot set up the streams\n");
         std::exit(1);
     }
-    Clock::time_point start = Clock::now();
     pid_t child = fork();
     if (child == 0) {
         dup2(from, STDIN_FILENO);
@@ -110,13 +116,19 @@ double timeRun(const std::vector<std::string>& argv, const std::string& folder,
         close(to.readFd);
     }
     int status = 0;
-    waitpid(child, &status, 0);
-    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "redirected_bench: %s failed\n", argv[0].c_str());
         std::exit(1);
     }
-    return seconds;
+    return secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 bool makeInputs(const std::string& folder, long users) {
@@ -128,36 +140,65 @@ bool makeInputs(const std::string& folder, long users) {
     return std::fclose(answers) == 0 && writeUsersDat(folder + "/USERS.DAT", users);
 }
 
+// The three runs over `users` users, for each kind of output.
+bool compare(long users) {
+    char pattern[] = "/tmp/tagsmith-redirected-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        std::fprintf(stderr, "redirected_bench: needs a folder under /tmp\n");
+        return false;
+    }
+    std::string folder = pattern;
+    if (!makeInputs(folder, users)) {
+        std::fprintf(stderr, "redirected_bench: cannot write USERS.DAT\n");
+        std::filesystem::remove_all(folder);
+        return false;
+    }
+    const std::string answers = folder + "/answers";
+    const std::vector<std::string> program{TAGSMITH_PROGRAM};
+    const std::vector<std::string> floor{IO_FLOOR};
+    const std::vector<std::string> writer{MINIMAL_DOT_WRITER, ".", "LABELS.TXT"};
+    std::printf("%ld users; processor time (user + system), median of %d runs each\n", users, RUNS);
+    std::printf("%-14s %11s %11s %11s %9s %9s %9s\n", "output", "program", "io_floor", "writer",
+                "/floor", "/writer", "us/label");
+    for (const OutputKind& kind : OUTPUTS) {
+        std::vector<double> times[3];
+        for (int run = 0; run < RUNS; ++run) {
+            times[0].push_back(timeRun(program, folder, answers, kind.output));
+            times[1].push_back(timeRun(floor, folder, answers, kind.output));
+            times[2].push_back(timeRun(writer, folder, "/dev/null", kind.output));
+        }
+        double programTime = median(times[0]);
+        double floorTime = median(times[1]);
+        double writerTime = median(times[2]);
+        std::printf("%-14s %9.3f s %9.3f s %9.3f s %9.3f %9.3f %9.3f\n", kind.name, programTime,
+                    floorTime, writerTime, programTime / floorTime, programTime / writerTime,
+                    programTime * 1e6 / static_cast<double>(users));
+    }
+    std::filesystem::remove_all(folder);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--make-only") == 0) {
         return makeInputs(argv[2], std::strtol(argv[3], nullptr, 10)) ? 0 : 1;
     }
-    long users = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 100000;
-    char pattern[] = "/tmp/tagsmith-redirected-bench-XXXXXX";
-    if (users <= 0 || mkdtemp(pattern) == nullptr) {
-        std::fprintf(stderr, "usage: redirected_bench [users]; needs a folder under /tmp\n");
-        return 1;
-    }
-    std::string folder = pattern;
-    if (!makeInputs(folder, users)) {
-        std::fprintf(stderr, "redirected_bench: cannot write USERS.DAT\n");
-        return 1;
-    }
-    const std::vector<std::string> program{TAGSMITH_PROGRAM};
-    const std::vector<std::string> writer{MINIMAL_DOT_WRITER, ".", "LABELS.TXT"};
-    std::printf("%ld users; best of %d runs each\n", users, RUNS);
-    std::printf("%-14s %12s %12s %8s\n", "output", "program", "writer", "ratio");
-    for (const OutputKind& kind : OUTPUTS) {
-        double best[2] = {1e9, 1e9};
-        for (int run = 0; run < RUNS; ++run) {
-            best[0] = std::min(best[0], timeRun(program, folder, folder + "/answers", kind.output));
-            best[1] = std::min(best[1], timeRun(writer, folder, "/dev/null", kind.output));
+    std::vector<long> counts(std::begin(DEFAULT_USERS), std::end(DEFAULT_USERS));
+    if (argc > 1) {
+        counts.clear();
+        for (int at = 1; at < argc; ++at) {
+            counts.push_back(std::strtol(argv[at], nullptr, 10));
         }
-        std::printf("%-14s %10.3f s %10.3f s %8.3f\n", kind.name, best[0], best[1],
-                    best[0] / best[1]);
     }
-    std::filesystem::remove_all(folder);
+    for (long users : counts) {
+        if (users <= 0) {
+            std::fprintf(stderr, "usage: redirected_bench [users...]\n");
+            return 1;
+        }
+        if (!compare(users)) {
+            return 1;
+        }
+    }
     return 0;
 }
