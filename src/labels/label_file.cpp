@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <span>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,11 +18,11 @@
 namespace {
 
 constexpr std::size_t ZIP_WITHOUT_PLUS4 = 5;
+// The longest label: each field at its most, the line ends and the gap.
+constexpr std::size_t LONGEST_LABEL =
+    2 + (LINE1_SIZE - 1) + 2 + (LINE2_SIZE - 1) + 2 + (LINE3_SIZE - 1) + 2 + (ZIP_SIZE - 1) + 6;
 
 using Bytes = std::span<const unsigned char>;
-
-const unsigned char LINE_END[] = {'\r', '\n'};
-const unsigned char ZIP_GAP[] = {' ', ' '};
 
 // The moment at which the host refused: opening differs from moving bytes in two codes.
 enum class Moment { create, transfer };
@@ -159,9 +160,35 @@ void append(LabelFile& file, OpenFiles& openFiles, Bytes bytes) {
     }
 }
 
-Bytes postalCode(const UserRecord& record, bool wantZipPlus4) {
-    Bytes zip = countedCharacters(zipText(record));
-    return wantZipPlus4 ? zip : zip.first(std::min(zip.size(), ZIP_WITHOUT_PLUS4));
+unsigned char* putBytes(unsigned char* at, std::string_view bytes) {
+    std::memcpy(at, bytes.data(), bytes.size());
+    return at + bytes.size();
+}
+
+// The characters of the counted field of `size` bytes at `field`, at most `limit` of them.
+// The whole field is copied, a size known here that takes a few moves, and the place after
+// the characters returned: what follows them overwrites the rest.
+unsigned char* putCharacters(unsigned char* at, const unsigned char* field, std::size_t size,
+                             std::size_t limit) {
+    std::memcpy(at, field + 1, size - 1);
+    return at + std::min({std::size_t{field[0]}, size - 1, limit});
+}
+
+// The six lines of the label into `start`, which has room for LONGEST_LABEL bytes; their
+// length.
+std::size_t putLabel(unsigned char* start, const UserRecord& record, bool wantZipPlus4) {
+    const unsigned char* fields = record.bytes.data();
+    unsigned char* at = putBytes(start, "\r\n");
+    at = putCharacters(at, fields + LINE1_OFFSET, LINE1_SIZE, LINE1_SIZE);
+    at = putBytes(at, "\r\n");
+    at = putCharacters(at, fields + LINE2_OFFSET, LINE2_SIZE, LINE2_SIZE);
+    at = putBytes(at, "\r\n");
+    at = putCharacters(at, fields + LINE3_OFFSET, LINE3_SIZE, LINE3_SIZE);
+    at = putBytes(at, "  ");
+    at = putCharacters(at, fields + ZIP_OFFSET, ZIP_SIZE,
+                       wantZipPlus4 ? ZIP_SIZE : ZIP_WITHOUT_PLUS4);
+    at = putBytes(at, "\r\n\r\n\r\n");
+    return static_cast<std::size_t>(at - start);
 }
 
 // The host path of the label file, after every check that needs no open file.
@@ -228,17 +255,13 @@ void createLabelFile(LabelFile& file, OpenFiles& openFiles, std::string_view lab
 
 void writeLabel(LabelFile& file, OpenFiles& openFiles, const UserRecord& record,
                 bool wantZipPlus4) {
-    append(file, openFiles, LINE_END);
-    append(file, openFiles, countedCharacters(line1Text(record)));
-    append(file, openFiles, LINE_END);
-    append(file, openFiles, countedCharacters(line2Text(record)));
-    append(file, openFiles, LINE_END);
-    append(file, openFiles, countedCharacters(line3Text(record)));
-    append(file, openFiles, ZIP_GAP);
-    append(file, openFiles, postalCode(record, wantZipPlus4));
-    append(file, openFiles, LINE_END);
-    append(file, openFiles, LINE_END);
-    append(file, openFiles, LINE_END);
+    // Straight into the buffer where the longest label fits; else through a label of its own.
+    if (LABEL_BUFFER_SIZE - file.waiting >= LONGEST_LABEL) {
+        file.waiting += putLabel(file.buffer.data() + file.waiting, record, wantZipPlus4);
+        return;
+    }
+    std::array<unsigned char, LONGEST_LABEL> label;
+    append(file, openFiles, Bytes(label.data(), putLabel(label.data(), record, wantZipPlus4)));
 }
 
 void closeLabelFile(LabelFile& file, OpenFiles& openFiles) {
