@@ -1,6 +1,7 @@
 #include "console/console.hpp"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <optional>
 
@@ -135,6 +136,31 @@ void streamText(Console& console, std::string& bytes, std::string_view text) {
     console.streamColumn += static_cast<int>(text.size());
 }
 
+// A print item on the redirected stream with its line ends, in one write. A short item (a
+// dot of the label run) is put together on the stack.
+void streamItem(Console& console, std::string_view text, bool lineEndBefore, bool lineEndAfter) {
+    constexpr std::size_t SHORT_ITEM = 60;
+    std::array<char, SHORT_ITEM + 2 * LINE_END.size()> shortBytes;
+    std::string longBytes;
+    std::size_t length = text.size() + LINE_END.size() * (lineEndBefore + lineEndAfter);
+    if (text.size() > SHORT_ITEM) {
+        longBytes.resize(length);
+    }
+    char* start = text.size() > SHORT_ITEM ? longBytes.data() : shortBytes.data();
+    char* at = start;
+    if (lineEndBefore) {
+        at = std::copy(LINE_END.begin(), LINE_END.end(), at);
+        console.streamColumn = 1;
+    }
+    at = std::copy(text.begin(), text.end(), at);
+    console.streamColumn += static_cast<int>(text.size());
+    if (lineEndAfter) {
+        std::copy(LINE_END.begin(), LINE_END.end(), at);
+        console.streamColumn = 1;
+    }
+    writeToStandardOutput(console, std::string_view(start, length));
+}
+
 void placePrintItem(Console& console, std::string_view text, bool lineEndAfter) {
     beginOperation(console);
     if (console.outputIsConsole) {
@@ -143,15 +169,9 @@ void placePrintItem(Console& console, std::string_view text, bool lineEndAfter) 
             moveToNextRow(console.screen);
         }
     } else {
-        std::string bytes;
-        if (itemNeedsLineEnd(console.streamColumn, console.screen.width, text.size())) {
-            streamLineEnd(console, bytes);
-        }
-        streamText(console, bytes, text);
-        if (lineEndAfter) {
-            streamLineEnd(console, bytes);
-        }
-        writeToStandardOutput(console, bytes);
+        streamItem(console, text,
+                   itemNeedsLineEnd(console.streamColumn, console.screen.width, text.size()),
+                   lineEndAfter);
     }
     finishOperation(console);
 }
