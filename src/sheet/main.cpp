@@ -56,7 +56,7 @@ template <typename Drawing>
 void writeSheets(const Options& options, const SheetGeometry& geometry, Drawing draw) {
     std::string outputName = options.output.empty() ? defaultOutputName(options) : options.output;
     std::string titled = options.testPage ? "test page" : options.labelFile;
-    DocumentChoice choice{formatForName(outputName), options.outline, documentTitle(titled)};
+    DocumentChoice choice{options.format, options.outline, documentTitle(titled)};
     makeOutput(outputName, options.labelFile,
                [&](OutputFile& output) { writeDocument(output, geometry, choice, draw); });
 }

@@ -1,14 +1,12 @@
 #pragma once
-// The document drawn into the output file: PDF, or PostScript for a name ending in .ps. A
-// PDF then gets its viewer preferences.
+// The document drawn into the output file, as PDF or PostScript. A PDF then gets its viewer
+// preferences.
 
 #include <string>
 
 #include "sheet/document/drawing.hpp"
 #include "sheet/document/viewer_preferences.hpp"
 #include "sheet/output/output_file.hpp"
-
-PageFormat formatForName(const std::string& outputName);
 
 // Where the drawing's bytes go: queued for the output, its first failure kept there.
 DocumentSink sinkInto(OutputFile& output);

@@ -1,6 +1,8 @@
-// The output as named on the command line: the default name, standard output, PostScript,
-// and the failures that leave nothing behind or an earlier file as it was.
+// The output as named on the command line: the default name, standard output, the format
+// by --format or by the name, and the failures that leave nothing behind or an earlier file
+// as it was.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "sheet_run.hpp"
 #include "support/as_nobody.hpp"
 #include "support/file_bytes.hpp"
+#include "support/named_case.hpp"
 #include "support/program_copies.hpp"
 
 namespace {
@@ -37,6 +40,53 @@ TEST(Output, ANameEndingInPsIsPostScript) {
     ASSERT_EQ(runSheet({folder.labels, "-o", folder.dir / "labels.ps"}).exitCode, 0);
     EXPECT_EQ(readFileBytes(folder.dir / "labels.ps").substr(0, 4), "%!PS");
 }
+
+TEST(Output, FormatPsToStandardOutputIsPostScript) {
+    LabelFolder folder;
+    SheetRun run = runSheet({folder.labels, "--format", "ps", "-o", "-"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(run.output.starts_with("%!PS")) << run.output.substr(0, 20);
+    EXPECT_TRUE(run.output.ends_with("%%EOF\n"));
+    EXPECT_FALSE(fileExists(folder.dir / "labels.ps"));
+}
+
+// The format by --format whatever the name, else by the name's ending; the default name
+// takes the format's extension.
+struct FormatCase {
+    std::string name;
+    std::vector<std::string> arguments; // "@" is the label file
+    std::string written;                // the file written, in the label file's folder
+    std::string kind;                   // what it begins with
+};
+
+class Formats : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(Formats, AreChosenByTheOptionElseByTheName) {
+    LabelFolder folder;
+    std::vector<std::string> arguments = withLabelFile(GetParam().arguments, folder.labels);
+    SheetRun run = runSheet(arguments, folder.dir.path);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    std::vector<std::string> names{"labels.txt", GetParam().written};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(folderListing(folder.dir.path), names[0] + "\n" + names[1] + "\n");
+    EXPECT_TRUE(readFileBytes(folder.dir / GetParam().written).starts_with(GetParam().kind));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Output, Formats,
+    testing::Values(
+        FormatCase{
+            "PsByDefaultNameTakesItsExtension", {"@", "--format", "ps"}, "labels.ps", "%!PS"},
+        FormatCase{"PdfByDefaultName", {"--format", "pdf", "@"}, "labels.pdf", "%PDF-"},
+        FormatCase{
+            "PdfWhateverTheName", {"--format", "pdf", "@", "-o", "sheet.ps"}, "sheet.ps", "%PDF-"},
+        FormatCase{
+            "PsWhateverTheName", {"--format", "PS", "@", "-o", "sheet.svg"}, "sheet.svg", "%!PS"},
+        FormatCase{"TestPageAsPs", {"--test-page", "--format", "ps"}, "test-page.ps", "%!PS"},
+        FormatCase{"PsByTheName", {"@", "-o", "sheet.Ps"}, "sheet.Ps", "%!PS"},
+        FormatCase{"AnyOtherNameIsPdf", {"@", "-o", "sheet.txt"}, "sheet.txt", "%PDF-"},
+        FormatCase{"ANameWithoutEndingIsPdf", {"@", "-o", "sheet"}, "sheet", "%PDF-"}),
+    CaseName());
 
 TEST(Output, AFullDeviceIsStatusTwo) {
     LabelFolder folder;

@@ -50,6 +50,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "--frobnicate: unknown option (see tagsmith-sheet --help)"},
         BadOption{
             "MissingValue", {"@", "--start"}, "--start: needs a value (see tagsmith-sheet --help)"},
+        BadOption{"FormatUnknown",
+                  {"--format", "svg", "@"},
+                  "--format: 'svg' is not pdf or ps (see tagsmith-sheet --help)"},
+        BadOption{"SvgNameWithoutFormat",
+                  {"@", "-o", "labels.svg"},
+                  "labels.svg: ends in .svg, a format not written; choose PDF or PostScript "
+                  "with --format pdf or --format ps"},
+        BadOption{"EpsNameInCapitalsWithoutFormat",
+                  {"@", "-o", "labels.EPS"},
+                  "labels.EPS: ends in .EPS, a format not written; choose PDF or PostScript "
+                  "with --format pdf or --format ps"},
+        BadOption{"PngNameWithoutFormat",
+                  {"--test-page", "-o", "page.Png"},
+                  "page.Png: ends in .Png, a format not written; choose PDF or PostScript "
+                  "with --format pdf or --format ps"},
         BadOption{"StartZero",
                   {"--start", "0", "@"},
                   "--start: '0' is not a whole number from 1 to 1000 (see tagsmith-sheet --help)"},
