@@ -381,6 +381,23 @@ TEST(StandardOutput, AReaderThatWentAwayIsStatusTwo) {
               "tagsmith-sheet: standard output: cannot be written: Broken pipe\n");
 }
 
+TEST(StandardOutput, APostScriptReaderThatWentAwayIsStatusTwo) {
+    Scene scene;
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    close(pipeEnds[0]);
+    std::string errors = scene.dir / "errors";
+    SheetStart start;
+    start.arguments = {scene.labels, "--format", "ps", "-o", "-"};
+    start.outputFd = pipeEnds[1];
+    start.errorsPath = errors;
+    ProgramEnd end = waitForEnd(startSheet(start), std::chrono::seconds(60));
+    close(pipeEnds[1]);
+    EXPECT_EQ(end.exitCode, 2);
+    EXPECT_EQ(readFileBytes(errors),
+              "tagsmith-sheet: standard output: cannot be written: Broken pipe\n");
+}
+
 // A $TMPDIR that cannot hold the temporary: the document waits in /tmp instead.
 struct TmpdirCase {
     std::string name;
