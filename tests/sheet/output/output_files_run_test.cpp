@@ -129,14 +129,10 @@ TEST(Output, AFailedRunLeavesAnEarlierFileAsItWasAndNoTemporary) {
     EXPECT_EQ(folderListing(folder.dir.path), "bad.txt\nlabels.txt\nout.pdf\n");
 }
 
-// A PDF gets its viewer preferences through a temporary copy of its own; /tmp here is a
-// full tmpfs of 4 KiB in a private mount namespace. The run's folder stays reachable as its
-// working directory, and the program runs from copies in it: the build may lie under /tmp.
-TEST(Output, AFullTemporaryFolderIsStatusTwoAndLeavesNothing) {
-    if (geteuid() != 0) {
-        GTEST_SKIP() << "needs root for a private mount of /tmp";
-    }
-    LabelFolder folder;
+// The run with /tmp a full tmpfs of 4 KiB in a private mount namespace. The run's folder
+// stays reachable as its working directory, and the program runs from copies in it: the
+// build may lie under /tmp. Exit status 99: private mounts do not work here.
+SheetRun runWithFullTmp(const LabelFolder& folder, const std::vector<std::string>& arguments) {
     mkdir((folder.dir / "program").c_str(), 0755);
     std::vector<std::string> words{
         "unshare", "-m", "sh", "-c", "mount -t tmpfs -o size=4k tmpfs /tmp || exit 99; exec \"$@\"",
@@ -145,14 +141,44 @@ TEST(Output, AFullTemporaryFolderIsStatusTwoAndLeavesNothing) {
          programFromCopies(folder.dir / "program", "program", TAGSMITH_SHEET_BINARY)) {
         words.push_back(word);
     }
-    words.insert(words.end(), {"labels.txt", "-o", "out.pdf"});
+    words.insert(words.end(), arguments.begin(), arguments.end());
     SheetRun run = runCommand(words, folder.dir.path);
-    if (run.exitCode == 99 || (run.exitCode == 1 && run.errors.starts_with("unshare:"))) {
+    if (run.exitCode == 1 && run.errors.starts_with("unshare:")) {
+        run.exitCode = 99;
+    }
+    return run;
+}
+
+// A PDF gets its viewer preferences through a temporary copy of its own in /tmp.
+TEST(Output, AFullTemporaryFolderIsStatusTwoAndLeavesNothing) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root for a private mount of /tmp";
+    }
+    LabelFolder folder;
+    SheetRun run = runWithFullTmp(folder, {"labels.txt", "-o", "out.pdf"});
+    if (run.exitCode == 99) {
         GTEST_SKIP() << "private mounts do not work here: " << run.errors;
     }
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.errors, "tagsmith-sheet: out.pdf: cannot be written: its temporary copy: No "
                           "space left on device\n");
+    EXPECT_EQ(folderListing(folder.dir.path), "labels.txt\nprogram\n");
+}
+
+// PostScript's pages wait in cairo's own file in /tmp until the end: a write there that
+// fails says why, as any other.
+TEST(Output, AFullTemporaryFolderSaysWhyPostScriptCannotBeWritten) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root for a private mount of /tmp";
+    }
+    LabelFolder folder;
+    writeFileBytes(folder.labels, manyLabels(500));
+    SheetRun run = runWithFullTmp(folder, {"labels.txt", "-o", "out.ps"});
+    if (run.exitCode == 99) {
+        GTEST_SKIP() << "private mounts do not work here: " << run.errors;
+    }
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.errors, "tagsmith-sheet: out.ps: cannot be written: No space left on device\n");
     EXPECT_EQ(folderListing(folder.dir.path), "labels.txt\nprogram\n");
 }
 
