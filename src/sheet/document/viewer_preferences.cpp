@@ -91,6 +91,8 @@ void writeAtActualSize(OutputFile& output) {
             QPDFWriter writer(pdf, "the finished document", finished.get(), false);
             writer.setDecodeLevel(qpdf_dl_none);
             writer.setCompressStreams(false);
+            // cairo declares 1.5; the preference is a key of 1.6.
+            writer.setMinimumPDFVersion("1.6");
             writer.write();
         } catch (const std::exception& error) {
             fail(output, error.what());
