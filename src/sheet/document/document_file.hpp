@@ -1,11 +1,10 @@
 #pragma once
-// The document drawn into the output file, as PDF or PostScript. A PDF then gets its viewer
-// preferences.
+// The document drawn into the output file, as PDF or PostScript, straight as it is drawn:
+// nothing holds the pages once they are written.
 
 #include <string>
 
 #include "sheet/document/drawing.hpp"
-#include "sheet/document/viewer_preferences.hpp"
 #include "sheet/output/output_file.hpp"
 
 // Where the drawing's bytes go: queued for the output, its first failure kept there.
@@ -15,13 +14,7 @@ DocumentSink sinkInto(OutputFile& output);
 template <typename Draw>
 void writeDocument(OutputFile& output, const SheetGeometry& sheet, const DocumentChoice& choice,
                    Draw draw) {
-    {
-        Document document(sinkInto(output), sheet, choice);
-        draw(document);
-        finishDocument(document);
-    }
-    if (choice.format == PageFormat::pdf) {
-        finishOutput(output);
-        writeAtActualSize(output);
-    }
+    Document document(sinkInto(output), sheet, choice);
+    draw(document);
+    finishDocument(document);
 }

@@ -1,4 +1,4 @@
-// Printing at actual size, read back from the PDF: the viewer preference, the version that
+// Printing at actual size, read back from the PDF: no viewer preference, the version that
 // holds the document's keys, the test page, --scale with --offset, and the document's title.
 
 #include <algorithm>
@@ -20,15 +20,18 @@ constexpr double INCH = 72.0;
 constexpr double MM = 72.0 / 25.4;
 const std::string ONE_LABEL = labelFileOf({{"Ana", "Street", "Town"}});
 
-TEST(ActualSize, EveryPdfAsksViewersNotToScale) {
+// The PDF goes out as cairo draws it, page by page: a viewer preference would need the whole
+// document held and rewritten (see the README), so the scaling is set where it prints.
+TEST(ActualSize, EveryPdfIsWrittenAsDrawnWithoutAViewerPreference) {
     TempDir dir;
     writeFileBytes(dir / "labels.txt", ONE_LABEL);
     ASSERT_EQ(runSheet({dir / "labels.txt"}).exitCode, 0);
     std::string file = readFileBytes(dir / "labels.pdf");
-    EXPECT_NE(file.find("/PrintScaling /None"), std::string::npos);
+    EXPECT_EQ(file.find("/ViewerPreferences"), std::string::npos);
     SheetRun piped = runSheet({dir / "labels.txt", "-o", "-"});
     ASSERT_EQ(piped.exitCode, 0);
-    EXPECT_NE(piped.output.find("/PrintScaling /None"), std::string::npos);
+    EXPECT_TRUE(piped.output.starts_with("%PDF-"));
+    EXPECT_EQ(piped.output.find("/ViewerPreferences"), std::string::npos);
     EXPECT_NE(findWord(wordsOf(dir / "labels.pdf"), "Ana"), nullptr);
 }
 

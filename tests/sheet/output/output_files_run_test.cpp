@@ -135,7 +135,11 @@ TEST(Output, AFailedRunLeavesAnEarlierFileAsItWasAndNoTemporary) {
 SheetRun runWithFullTmp(const LabelFolder& folder, const std::vector<std::string>& arguments) {
     mkdir((folder.dir / "program").c_str(), 0755);
     std::vector<std::string> words{
-        "unshare", "-m", "sh", "-c", "mount -t tmpfs -o size=4k tmpfs /tmp || exit 99; exec \"$@\"",
+        "unshare",
+        "-m",
+        "sh",
+        "-c",
+        "unset TMPDIR; mount -t tmpfs -o size=4k tmpfs /tmp || exit 99; exec \"$@\"",
         "sh"};
     for (const std::string& word :
          programFromCopies(folder.dir / "program", "program", TAGSMITH_SHEET_BINARY)) {
@@ -149,20 +153,37 @@ SheetRun runWithFullTmp(const LabelFolder& folder, const std::vector<std::string
     return run;
 }
 
-// A PDF gets its viewer preferences through a temporary copy of its own in /tmp.
+// Standard output's document waits in /tmp ($TMPDIR unset) until it is whole.
 TEST(Output, AFullTemporaryFolderIsStatusTwoAndLeavesNothing) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root for a private mount of /tmp";
     }
     LabelFolder folder;
-    SheetRun run = runWithFullTmp(folder, {"labels.txt", "-o", "out.pdf"});
+    writeFileBytes(folder.labels, manyLabels(500));
+    SheetRun run = runWithFullTmp(folder, {"labels.txt", "-o", "-"});
     if (run.exitCode == 99) {
         GTEST_SKIP() << "private mounts do not work here: " << run.errors;
     }
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.errors, "tagsmith-sheet: out.pdf: cannot be written: its temporary copy: No "
-                          "space left on device\n");
+    EXPECT_EQ(run.errors,
+              "tagsmith-sheet: standard output: cannot be written: No space left on device\n");
+    EXPECT_EQ(run.output, "");
     EXPECT_EQ(folderListing(folder.dir.path), "labels.txt\nprogram\n");
+}
+
+// A named PDF is drawn straight into the temporary beside it: a full /tmp does not matter.
+TEST(Output, ANamedPdfNeedsNoRoomInTheTemporaryFolder) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root for a private mount of /tmp";
+    }
+    LabelFolder folder;
+    writeFileBytes(folder.labels, manyLabels(500));
+    SheetRun run = runWithFullTmp(folder, {"labels.txt", "-o", "out.pdf"});
+    if (run.exitCode == 99) {
+        GTEST_SKIP() << "private mounts do not work here: " << run.errors;
+    }
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(readFileBytes(folder.dir / "out.pdf").starts_with("%PDF-"));
 }
 
 // PostScript's pages wait in cairo's own file in /tmp until the end: a write there that
