@@ -180,6 +180,16 @@ TEST(Scale, StretchesFromTheCornerThenTheOffsetMoves) {
     EXPECT_GT(max->yMin, 1.5 * INCH * 0.98 - 2 * MM); // the second row, moved up a little
 }
 
+// Pure black, never a mix of inks: PostScript sets the text's colour as gray.
+TEST(PostScript, SetsTheTextInGrayBlack) {
+    TempDir dir;
+    writeFileBytes(dir / "labels.txt", ONE_LABEL);
+    ASSERT_EQ(runSheet({dir / "labels.txt", "-o", dir / "out.ps"}).exitCode, 0);
+    std::string postscript = readFileBytes(dir / "out.ps");
+    EXPECT_NE(postscript.find("\n0 g\n"), std::string::npos);
+    EXPECT_EQ(postscript.find(" rg\n"), std::string::npos);
+}
+
 struct TitleCase {
     std::string name;
     std::string fileName;
