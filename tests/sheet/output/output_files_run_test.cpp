@@ -153,55 +153,52 @@ SheetRun runWithFullTmp(const LabelFolder& folder, const std::vector<std::string
     return run;
 }
 
-// Standard output's document waits in /tmp ($TMPDIR unset) until it is whole.
-TEST(Output, AFullTemporaryFolderIsStatusTwoAndLeavesNothing) {
+// What needs room in /tmp: standard output's document waits there ($TMPDIR unset) until it
+// is whole, and PostScript's pages wait in cairo's own file there until the end. A named PDF
+// is drawn straight into the temporary beside it.
+struct FullTmpCase {
+    std::string name;
+    std::string output; // the -o value
+    int exitCode;
+    std::string errors;
+    std::string listing;        // the run's folder afterwards
+    std::string standardOutput; // what the run's standard output got
+};
+
+class FullTemporaryFolder : public testing::TestWithParam<FullTmpCase> {};
+
+TEST_P(FullTemporaryFolder, SaysWhyAndLeavesNothing) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root for a private mount of /tmp";
     }
+    const FullTmpCase& row = GetParam();
     LabelFolder folder;
     writeFileBytes(folder.labels, manyLabels(500));
-    SheetRun run = runWithFullTmp(folder, {"labels.txt", "-o", "-"});
+    SheetRun run = runWithFullTmp(folder, {"labels.txt", "-o", row.output});
     if (run.exitCode == 99) {
         GTEST_SKIP() << "private mounts do not work here: " << run.errors;
     }
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.errors,
-              "tagsmith-sheet: standard output: cannot be written: No space left on device\n");
-    EXPECT_EQ(run.output, "");
-    EXPECT_EQ(folderListing(folder.dir.path), "labels.txt\nprogram\n");
+    EXPECT_EQ(run.exitCode, row.exitCode);
+    EXPECT_EQ(run.errors, row.errors);
+    EXPECT_EQ(run.output, row.standardOutput);
+    EXPECT_EQ(folderListing(folder.dir.path), row.listing);
+    if (row.exitCode == 0) {
+        EXPECT_TRUE(readFileBytes(folder.dir / row.output).starts_with("%PDF-"));
+    }
 }
 
-// A named PDF is drawn straight into the temporary beside it: a full /tmp does not matter.
-TEST(Output, ANamedPdfNeedsNoRoomInTheTemporaryFolder) {
-    if (geteuid() != 0) {
-        GTEST_SKIP() << "needs root for a private mount of /tmp";
-    }
-    LabelFolder folder;
-    writeFileBytes(folder.labels, manyLabels(500));
-    SheetRun run = runWithFullTmp(folder, {"labels.txt", "-o", "out.pdf"});
-    if (run.exitCode == 99) {
-        GTEST_SKIP() << "private mounts do not work here: " << run.errors;
-    }
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_TRUE(readFileBytes(folder.dir / "out.pdf").starts_with("%PDF-"));
-}
-
-// PostScript's pages wait in cairo's own file in /tmp until the end: a write there that
-// fails says why, as any other.
-TEST(Output, AFullTemporaryFolderSaysWhyPostScriptCannotBeWritten) {
-    if (geteuid() != 0) {
-        GTEST_SKIP() << "needs root for a private mount of /tmp";
-    }
-    LabelFolder folder;
-    writeFileBytes(folder.labels, manyLabels(500));
-    SheetRun run = runWithFullTmp(folder, {"labels.txt", "-o", "out.ps"});
-    if (run.exitCode == 99) {
-        GTEST_SKIP() << "private mounts do not work here: " << run.errors;
-    }
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.errors, "tagsmith-sheet: out.ps: cannot be written: No space left on device\n");
-    EXPECT_EQ(folderListing(folder.dir.path), "labels.txt\nprogram\n");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Output, FullTemporaryFolder,
+    testing::Values(
+        FullTmpCase{"StandardOutput", "-", 2,
+                    "tagsmith-sheet: standard output: cannot be written: No space left on device\n",
+                    "labels.txt\nprogram\n", ""},
+        FullTmpCase{"PostScript", "out.ps", 2,
+                    "tagsmith-sheet: out.ps: cannot be written: No space left on device\n",
+                    "labels.txt\nprogram\n", ""},
+        FullTmpCase{"NamedPdfNeedsNoRoomThere", "out.pdf", 0, "", "labels.txt\nout.pdf\nprogram\n",
+                    ""}),
+    CaseName());
 
 TEST(Output, TheLabelFileItselfIsNeverReplaced) {
     LabelFolder folder;

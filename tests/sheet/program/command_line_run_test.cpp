@@ -59,6 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"OneSheetListed", {"--list-templates", "Avery 5160"}}),
     CaseName());
 
+std::string notWritten(const std::string& name, const std::string& ending) {
+    return name + ": ends in " + ending +
+           ", a format not written; choose PDF or PostScript with --format pdf or --format ps";
+}
+
 struct BadOption {
     std::string name;
     std::vector<std::string> arguments;
@@ -90,18 +95,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadOption{"FormatUnknown",
                   {"--format", "svg", "@"},
                   "--format: 'svg' is not pdf or ps (see tagsmith-sheet --help)"},
-        BadOption{"SvgNameWithoutFormat",
-                  {"@", "-o", "labels.svg"},
-                  "labels.svg: ends in .svg, a format not written; choose PDF or PostScript "
-                  "with --format pdf or --format ps"},
+        BadOption{
+            "SvgNameWithoutFormat", {"@", "-o", "labels.svg"}, notWritten("labels.svg", ".svg")},
         BadOption{"EpsNameInCapitalsWithoutFormat",
                   {"@", "-o", "labels.EPS"},
-                  "labels.EPS: ends in .EPS, a format not written; choose PDF or PostScript "
-                  "with --format pdf or --format ps"},
+                  notWritten("labels.EPS", ".EPS")},
         BadOption{"PngNameWithoutFormat",
                   {"--test-page", "-o", "page.Png"},
-                  "page.Png: ends in .Png, a format not written; choose PDF or PostScript "
-                  "with --format pdf or --format ps"},
+                  notWritten("page.Png", ".Png")},
         BadOption{"StartZero",
                   {"--start", "0", "@"},
                   "--start: '0' is not a whole number from 1 to 1000 (see tagsmith-sheet --help)"},
