@@ -1,4 +1,4 @@
-# tagsmith-sheet needs cairo, Pango (with its cairo backend), fontconfig, libxml2 and libqpdf, found
+# tagsmith-sheet needs cairo, Pango (with its cairo backend), fontconfig and libxml2, found
 # through pkg-config, and the label templates of glabels-data at run time. Where any of
 # them is missing it is skipped with one status line, and tagsmith builds as before.
 set(TAGSMITH_TEMPLATES_DIR /usr/share/libglabels-3.0/templates CACHE PATH
@@ -9,7 +9,7 @@ if(TAGSMITH_SHEET)
     find_package(PkgConfig QUIET)
     if(PKG_CONFIG_FOUND)
         pkg_check_modules(SHEET_LIBS QUIET IMPORTED_TARGET cairo pangocairo pango fontconfig
-            libxml-2.0 libqpdf)
+            libxml-2.0)
     endif()
     if(SHEET_LIBS_FOUND)
         set(TAGSMITH_SHEET_BUILT ON)
@@ -19,10 +19,10 @@ endif()
 if(NOT TAGSMITH_SHEET_BUILT)
     if(TAGSMITH_REQUIRE_SHEET)
         message(FATAL_ERROR "tagsmith-sheet is required but cannot be built: it needs pkg-config "
-            "and the development files of cairo, pango, libxml2 and libqpdf "
-            "(libcairo2-dev libpango1.0-dev libxml2-dev libqpdf-dev pkg-config)")
+            "and the development files of cairo, pango and libxml2 "
+            "(libcairo2-dev libpango1.0-dev libxml2-dev pkg-config)")
     endif()
-    message(STATUS "tagsmith-sheet skipped: cairo, pango, libxml2 or libqpdf not found through pkg-config")
+    message(STATUS "tagsmith-sheet skipped: cairo, pango or libxml2 not found through pkg-config")
     return()
 endif()
 
@@ -82,20 +82,13 @@ add_library(tagsmith_sheet_core STATIC src/sheet/options.cpp)
 target_link_libraries(tagsmith_sheet_core PUBLIC tagsmith_sheet_document)
 target_compile_definitions(tagsmith_sheet_core PUBLIC TAGSMITH_VERSION="${PROJECT_VERSION}")
 
-# The last step of a PDF, apart: only the programs need libqpdf's headers, which clang (the
-# fuzz build) does not take in C++20.
-add_library(tagsmith_sheet_pdf OBJECT src/sheet/document/viewer_preferences.cpp)
-target_link_libraries(tagsmith_sheet_pdf PUBLIC tagsmith_sheet_core)
-# libqpdf's headers ask to be told that no old-style pointer holders are used.
-target_compile_definitions(tagsmith_sheet_pdf PRIVATE POINTERHOLDER_TRANSITION=4)
-
 # The output's host calls are linked by each program, so that the test build can link
 # calls that fail on request in their place.
 add_library(tagsmith_sheet_host OBJECT src/sheet/output/output_calls.cpp)
 target_include_directories(tagsmith_sheet_host PUBLIC src)
 
 add_executable(tagsmith-sheet src/sheet/main.cpp)
-target_link_libraries(tagsmith-sheet PRIVATE tagsmith_sheet_core tagsmith_sheet_pdf tagsmith_sheet_host)
+target_link_libraries(tagsmith-sheet PRIVATE tagsmith_sheet_core tagsmith_sheet_host)
 set_target_properties(tagsmith-sheet PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 install(TARGETS tagsmith-sheet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The peer of the sheet benchmark: the labels of a tagsmith label file set on Avery 5160
-as a PDF with pycairo's own text API, each in DejaVu Sans Mono at the largest size up to
-10 pt at which its lines fit the label less its 1/16 in margin, centred top to bottom.
+as a PDF (or PostScript, for an output name ending in .ps) with pycairo's own text API,
+each in DejaVu Sans Mono at the largest size up to 10 pt at which its lines fit the label
+less its 1/16 in margin, centred top to bottom.
 
-    sheet_peer.py LABEL-FILE OUTPUT.pdf
+    sheet_peer.py LABEL-FILE OUTPUT.pdf|OUTPUT.ps
 """
 import sys
 import cairo
@@ -23,7 +24,8 @@ def labels(path):
 
 
 def main():
-    surface = cairo.PDFSurface(sys.argv[2], 8.5 * INCH, 11 * INCH)
+    kind = cairo.PSSurface if sys.argv[2].endswith(".ps") else cairo.PDFSurface
+    surface = kind(sys.argv[2], 8.5 * INCH, 11 * INCH)
     context = cairo.Context(surface)
     context.select_font_face("DejaVu Sans Mono")
     context.set_font_size(LARGEST)

@@ -56,7 +56,7 @@ template <typename Drawing>
 void writeSheets(const Options& options, const SheetGeometry& geometry, Drawing draw) {
     std::string outputName = options.output.empty() ? defaultOutputName(options) : options.output;
     std::string titled = options.testPage ? "test page" : options.labelFile;
-    DocumentChoice choice{formatForName(outputName), options.outline, documentTitle(titled)};
+    DocumentChoice choice{options.format, options.outline, documentTitle(titled)};
     makeOutput(outputName, options.labelFile,
                [&](OutputFile& output) { writeDocument(output, geometry, choice, draw); });
 }
@@ -82,6 +82,18 @@ void makeSheets(const Options& options) {
     });
 }
 
+// The listing, the help and the version: a reader that went away wanted no more of them, so
+// a broken pipe ends the run as done; any other failed write is status 2.
+void printText(const std::string& text) {
+    int error = std::fputs(text.c_str(), stdout) == EOF ? errno : 0;
+    if (std::fflush(stdout) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error != 0 && error != EPIPE) {
+        throw SheetError{OUTPUT_FAILED, "standard output", std::strerror(error)};
+    }
+}
+
 void listSheets(const Options& options) {
     TemplateDatabase database = loadTemplates(options.templatesFolder);
     std::string listing = templateListing(matchingSheets(database, options.listText));
@@ -89,22 +101,19 @@ void listSheets(const Options& options) {
         throw SheetError{BAD_INPUT, "--list-templates",
                          "no sheet of labels matches '" + options.listText + "'"};
     }
-    std::fputs(listing.c_str(), stdout);
+    printText(listing);
 }
 
 int run(int argc, char** argv) {
     Options options = parseOptions(argc, argv);
     if (options.help) {
-        std::fputs(helpText().c_str(), stdout);
+        printText(helpText());
     } else if (options.version) {
-        std::fputs(versionText().c_str(), stdout);
+        printText(versionText());
     } else if (options.listTemplates) {
         listSheets(options);
     } else {
         makeSheets(options);
-    }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        throw SheetError{OUTPUT_FAILED, "standard output", std::strerror(errno)};
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <getopt.h>
+#include <strings.h>
 #include <utility>
 
 #include "sheet/base/lengths.hpp"
@@ -31,12 +32,14 @@ enum LongOnly {
     MARGIN,
     TEST_PAGE,
     SCALE,
+    FORMAT,
 };
 
 const char SHORT_OPTIONS[] = ":o:t:e:hV";
 
 const option LONG_OPTIONS[] = {
     {"output", required_argument, nullptr, 'o'},
+    {"format", required_argument, nullptr, FORMAT},
     {"template", required_argument, nullptr, 't'},
     {"templates", required_argument, nullptr, TEMPLATES},
     {"list-templates", no_argument, nullptr, LIST_TEMPLATES},
@@ -144,6 +147,39 @@ double fontSize(const char* text) {
     return *points;
 }
 
+PageFormat formatNamed(const char* text) {
+    if (strcasecmp(text, "pdf") == 0) {
+        return PageFormat::pdf;
+    }
+    if (strcasecmp(text, "ps") == 0) {
+        return PageFormat::postscript;
+    }
+    refuse("--format", std::string("'") + text + "' is not pdf or ps");
+}
+
+bool endsWithIgnoringCase(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           strcasecmp(text.c_str() + text.size() - end.size(), end.c_str()) == 0;
+}
+
+// Without --format the name's ending decides: PostScript for .ps, PDF for any other, but
+// for the endings of formats a user could expect from it and would not get.
+PageFormat formatOfName(const std::string& name) {
+    if (endsWithIgnoringCase(name, ".ps")) {
+        return PageFormat::postscript;
+    }
+    for (const char* other : {".eps", ".svg", ".png"}) {
+        if (endsWithIgnoringCase(name, other)) {
+            std::string ending = name.substr(name.size() - std::strlen(other));
+            throw SheetError{BAD_INPUT, name,
+                             "ends in " + ending +
+                                 ", a format not written; choose PDF or PostScript with "
+                                 "--format pdf or --format ps"};
+        }
+    }
+    return PageFormat::pdf;
+}
+
 std::string nonEmpty(const std::string& option, const char* text) {
     if (*text == '\0') {
         refuse(option, "needs a value that is not empty");
@@ -155,6 +191,9 @@ void readOption(Options& options, int code, const char* value) {
     switch (code) {
     case 'o':
         options.output = nonEmpty("--output", value);
+        break;
+    case FORMAT:
+        options.chosenFormat = formatNamed(value);
         break;
     case 't':
         options.templateName = nonEmpty("--template", value);
@@ -275,6 +314,11 @@ Options parseOptions(int argc, char** argv) {
         readOption(options, code, optarg);
     }
     readOperands(options, argc - optind, argv + optind);
+    if (options.chosenFormat) {
+        options.format = *options.chosenFormat;
+    } else if (!options.help && !options.version && !options.listTemplates) {
+        options.format = formatOfName(options.output);
+    }
     return options;
 }
 
@@ -289,9 +333,10 @@ std::string helpText() {
            "       tagsmith-sheet --list-templates [TEXT]\n"
            "Sets the labels of a tagsmith label file on sheets of labels, as PDF or PostScript.\n"
            "\n"
-           "  -o, --output FILE      write FILE (\"-\": standard output); PostScript when FILE\n"
-           "                         ends in .ps; default: LABEL-FILE with .pdf for its\n"
-           "                         extension\n"
+           "  -o, --output FILE      write FILE (\"-\": standard output); default: LABEL-FILE\n"
+           "                         with the format's extension\n"
+           "      --format pdf|ps    the format, whatever FILE's name (default: PostScript\n"
+           "                         when FILE ends in .ps, else PDF)\n"
            "  -t, --template NAME    the label sheet, brand and part (default " +
            quotedTemplate +
            ")\n"
@@ -347,9 +392,9 @@ std::string versionText() {
 }
 
 std::string defaultOutputName(const Options& options) {
+    std::string extension = options.format == PageFormat::postscript ? ".ps" : ".pdf";
     if (options.testPage) {
-        return "test-page.pdf";
+        return "test-page" + extension;
     }
-    const std::string& labelFile = options.labelFile;
-    return std::filesystem::path(labelFile).replace_extension(".pdf").string();
+    return std::filesystem::path(options.labelFile).replace_extension(extension).string();
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "sheet/document/drawing.hpp"
 #include "sheet/input/label_text.hpp"
 #include "sheet/templates/template_choice.hpp"
 #include "sheet/typesetting/type_limits.hpp"
@@ -14,7 +15,9 @@ struct Options {
     bool listTemplates = false;
     std::string listText; // what listed sheets must contain
     std::string labelFile;
-    std::string output; // empty: the label file's name with .pdf
+    std::string output; // empty: the label file's name with the format's extension
+    std::optional<PageFormat> chosenFormat; // --format
+    PageFormat format = PageFormat::pdf;    // what is written: chosen, else by the name
     std::string templateName = DEFAULT_TEMPLATE;
     std::string templatesFolder = TAGSMITH_TEMPLATES_DIR;
     std::string encoding = DEFAULT_ENCODING;
@@ -45,12 +48,13 @@ constexpr double LARGEST_MARGIN = 72.0;
 constexpr double SMALLEST_SCALE = 0.9;
 constexpr double LARGEST_SCALE = 1.1;
 
-// Throws a SheetError (status 1) naming the option for a value it cannot take.
+// Throws a SheetError (status 1) naming the option for a value it cannot take, or the
+// output for a name that asks for a format not written (.eps, .svg, .png) without --format.
 Options parseOptions(int argc, char** argv);
 
 std::string helpText();
 std::string versionText();
 
 // The output's name when none is given: the label file's name with its extension (if any)
-// replaced by ".pdf"; for the test page "test-page.pdf".
+// replaced by the format's (".pdf" or ".ps"); for the test page "test-page.pdf" or ".ps".
 std::string defaultOutputName(const Options& options);

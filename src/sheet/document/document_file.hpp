@@ -1,14 +1,11 @@
 #pragma once
-// The document drawn into the output file: PDF, or PostScript for a name ending in .ps. A
-// PDF then gets its viewer preferences.
+// The document drawn into the output file, as PDF or PostScript, straight as it is drawn:
+// nothing holds the pages once they are written.
 
 #include <string>
 
 #include "sheet/document/drawing.hpp"
-#include "sheet/document/viewer_preferences.hpp"
 #include "sheet/output/output_file.hpp"
-
-PageFormat formatForName(const std::string& outputName);
 
 // Where the drawing's bytes go: queued for the output, its first failure kept there.
 DocumentSink sinkInto(OutputFile& output);
@@ -17,13 +14,7 @@ DocumentSink sinkInto(OutputFile& output);
 template <typename Draw>
 void writeDocument(OutputFile& output, const SheetGeometry& sheet, const DocumentChoice& choice,
                    Draw draw) {
-    {
-        Document document(sinkInto(output), sheet, choice);
-        draw(document);
-        finishDocument(document);
-    }
-    if (choice.format == PageFormat::pdf) {
-        finishOutput(output);
-        writeAtActualSize(output);
-    }
+    Document document(sinkInto(output), sheet, choice);
+    draw(document);
+    finishDocument(document);
 }

@@ -4,6 +4,7 @@
 #include <cairo-ps.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -117,6 +118,15 @@ void drawLayout(Document& document, const MeasuredLabel& text, double scale, con
     cairo_restore(cairo);
 }
 
+// cairo names a failed write of its own files with no reason; the reason is the errno of
+// that write, left by the call that wrote (errno cleared before it).
+void noteLibraryError(Document& document) {
+    if (document.libraryError == 0 && errno != 0 &&
+        cairo_surface_status(document.surface) == CAIRO_STATUS_WRITE_ERROR) {
+        document.libraryError = errno;
+    }
+}
+
 [[noreturn]] void failDocument(const Document& document, const std::string& what) {
     throw SheetError{OUTPUT_FAILED, document.sink.name, document.sink.writeFailure + ": " + what};
 }
@@ -176,7 +186,9 @@ void drawLayoutAt(Document& document, const MeasuredLabel& text, double x, doubl
 
 void endPage(Document& document) {
     drawWaitingGlyphs(document);
+    errno = 0;
     cairo_show_page(document.cairo);
+    noteLibraryError(document);
 }
 
 void checkDocument(const Document& document) {
@@ -187,12 +199,17 @@ void checkDocument(const Document& document) {
     if (status == CAIRO_STATUS_SUCCESS) {
         status = cairo_surface_status(document.surface);
     }
+    if (status == CAIRO_STATUS_WRITE_ERROR && document.libraryError != 0) {
+        failDocument(document, std::strerror(document.libraryError));
+    }
     if (status != CAIRO_STATUS_SUCCESS) {
         failDocument(document, cairo_status_to_string(status));
     }
 }
 
 void finishDocument(Document& document) {
+    errno = 0;
     cairo_surface_finish(document.surface);
+    noteLibraryError(document);
     checkDocument(document);
 }

@@ -38,6 +38,9 @@ struct Document {
     DocumentChoice choice;
     cairo_surface_t* surface;
     cairo_t* cairo;
+    // The system's reason (an errno) when the drawing library failed to write a file of its
+    // own: PostScript's pages wait in one until the end.
+    int libraryError = 0;
     // Plain glyphs wait to go out together, one drawing call for all of a size on a page.
     const LabelFont* waitingFont = nullptr;
     double waitingSize = 0;

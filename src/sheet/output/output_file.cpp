@@ -404,12 +404,6 @@ void finishOutput(OutputFile& output) {
     }
 }
 
-void restartOutput(OutputFile& output) {
-    if (ftruncate(output.fd, 0) != 0 || lseek(output.fd, 0, SEEK_SET) != 0) {
-        failOutput(output.name, "cannot be written", errno);
-    }
-}
-
 void commitOutput(OutputFile& output) {
     if (output.destination >= 0) {
         commitCopy(output);

@@ -5,8 +5,7 @@
 // output gets nothing at all. The temporary is unnamed where the file system allows it
 // (it then vanishes with the process whatever ends it); elsewhere it has a name guarded by
 // the signal handlers.
-//   open -> write... -> finish -> (restart -> write... -> finish: the document rewritten)
-//   -> commit
+//   open -> write... -> finish -> commit
 // "-" is standard output.
 
 #include <cstddef>
@@ -31,14 +30,9 @@ OutputFile openOutput(const std::string& name, const std::string& labelFileName)
 // Queues bytes for the temporary; a failed write is kept in `error`.
 void writeOutput(OutputFile& output, const unsigned char* bytes, std::size_t count);
 
-// Writes what waits. Afterwards the whole document lies in the temporary, open at `fd`
-// (also as /proc/self/fd/N), for a step that reads or rewrites it before the commit.
-// Throws a SheetError (status 2) when a write failed.
+// Writes what waits: afterwards the whole document lies in the temporary. Throws a
+// SheetError (status 2) when a write failed.
 void finishOutput(OutputFile& output);
-
-// Empties the temporary (after finishOutput), for the finished document written anew.
-// Throws a SheetError (status 2) when that cannot be done.
-void restartOutput(OutputFile& output);
 
 // Puts the finished document (after finishOutput) in its place: links or renames the temporary onto
 // the file, or copies it to the device, pipe or standard output. Throws a SheetError (status 2)

@@ -1,6 +1,8 @@
-// Printing at actual size, read back from the PDF: the viewer preference, the test page,
-// --scale with --offset, and the document's title.
+// Printing at actual size, read back from the PDF: no viewer preference, the version that
+// holds the document's keys, the test page, --scale with --offset, and the document's title.
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,17 +20,101 @@ constexpr double INCH = 72.0;
 constexpr double MM = 72.0 / 25.4;
 const std::string ONE_LABEL = labelFileOf({{"Ana", "Street", "Town"}});
 
-TEST(ActualSize, EveryPdfAsksViewersNotToScale) {
+// The PDF goes out as cairo draws it, page by page: a viewer preference would need the whole
+// document held and rewritten (see the README), so the scaling is set where it prints.
+TEST(ActualSize, EveryPdfIsWrittenAsDrawnWithoutAViewerPreference) {
     TempDir dir;
     writeFileBytes(dir / "labels.txt", ONE_LABEL);
     ASSERT_EQ(runSheet({dir / "labels.txt"}).exitCode, 0);
     std::string file = readFileBytes(dir / "labels.pdf");
-    EXPECT_NE(file.find("/PrintScaling /None"), std::string::npos);
+    EXPECT_EQ(file.find("/ViewerPreferences"), std::string::npos);
     SheetRun piped = runSheet({dir / "labels.txt", "-o", "-"});
     ASSERT_EQ(piped.exitCode, 0);
-    EXPECT_NE(piped.output.find("/PrintScaling /None"), std::string::npos);
+    EXPECT_TRUE(piped.output.starts_with("%PDF-"));
+    EXPECT_EQ(piped.output.find("/ViewerPreferences"), std::string::npos);
     EXPECT_NE(findWord(wordsOf(dir / "labels.pdf"), "Ana"), nullptr);
 }
+
+// The keys a reader of an older version would not know, with the version that brought each
+// (in tenths: 16 is 1.6).
+struct KeyVersion {
+    std::string key;
+    int version;
+};
+
+const std::vector<KeyVersion> KEY_VERSIONS{{"/PrintScaling", 16}, {"/OpenType", 16},
+                                           {"/ObjStm", 15},       {"/XRefStm", 15},
+                                           {"/XRef", 15},         {"/OCProperties", 15},
+                                           {"/Transparency", 14}, {"/CA", 14},
+                                           {"/ca", 14},           {"/SMask", 14},
+                                           {"/BM", 14},           {"/CIDFontType2", 12},
+                                           {"/CIDToGIDMap", 12},  {"/ViewerPreferences", 12},
+                                           {"/Pattern", 12}};
+
+// The PDF without its streams' bytes, so that only its objects' keys are seen.
+std::string withoutStreamData(const std::string& pdf) {
+    std::string kept;
+    std::size_t at = 0;
+    for (std::size_t start = 0; (start = pdf.find("\nstream", at)) != std::string::npos;) {
+        std::size_t end = pdf.find("endstream", start);
+        kept += pdf.substr(at, start - at);
+        at = end == std::string::npos ? pdf.size() : end;
+    }
+    return kept + pdf.substr(at);
+}
+
+bool holdsName(const std::string& text, const std::string& name) {
+    for (std::size_t at = 0; (at = text.find(name, at)) != std::string::npos; ++at) {
+        std::size_t after = at + name.size();
+        if (after == text.size() ||
+            std::string(" \r\n/<>[]()").find(text[after]) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// pdfinfo's "PDF version: 1.5" in tenths.
+int declaredVersion(const std::string& pdfPath) {
+    SheetRun info = runCommand({PDFINFO, pdfPath});
+    std::size_t at = info.output.find("PDF version:");
+    if (at == std::string::npos) {
+        return 0;
+    }
+    double version = std::strtod(info.output.c_str() + at + 12, nullptr);
+    return static_cast<int>(version * 10 + 0.5);
+}
+
+struct VersionCase {
+    std::string name;
+    std::vector<std::string> arguments; // "@" is the label file; the output is added
+};
+
+class Versions : public testing::TestWithParam<VersionCase> {};
+
+TEST_P(Versions, HoldTheDocumentsKeys) {
+    TempDir dir;
+    writeFileBytes(dir / "labels.txt", ONE_LABEL);
+    std::vector<std::string> arguments = withLabelFile(GetParam().arguments, dir / "labels.txt");
+    arguments.insert(arguments.end(), {"-o", dir / "out.pdf"});
+    SheetRun run = runSheet(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    std::string objects = withoutStreamData(readFileBytes(dir / "out.pdf"));
+    int declared = declaredVersion(dir / "out.pdf");
+    ASSERT_GT(declared, 0);
+    for (const KeyVersion& key : KEY_VERSIONS) {
+        if (holdsName(objects, key.key)) {
+            EXPECT_LE(key.version, declared) << key.key;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, Versions,
+    testing::Values(VersionCase{"Labels", {"@"}}, VersionCase{"Outlined", {"@", "--outline"}},
+                    VersionCase{"ProportionalFont", {"@", "--font", "DejaVu Sans"}},
+                    VersionCase{"TestPage", {"--test-page"}}),
+    CaseName());
 
 // The word set larger than the rulers' 6 pt.
 const PdfWord* positionNumber(const std::vector<PdfWord>& words, int position) {
@@ -92,6 +178,16 @@ TEST(Scale, StretchesFromTheCornerThenTheOffsetMoves) {
     const PdfWord* max = findWord(scaled, "Max");
     ASSERT_NE(max, nullptr);
     EXPECT_GT(max->yMin, 1.5 * INCH * 0.98 - 2 * MM); // the second row, moved up a little
+}
+
+// Pure black, never a mix of inks: PostScript sets the text's colour as gray.
+TEST(PostScript, SetsTheTextInGrayBlack) {
+    TempDir dir;
+    writeFileBytes(dir / "labels.txt", ONE_LABEL);
+    ASSERT_EQ(runSheet({dir / "labels.txt", "-o", dir / "out.ps"}).exitCode, 0);
+    std::string postscript = readFileBytes(dir / "out.ps");
+    EXPECT_NE(postscript.find("\n0 g\n"), std::string::npos);
+    EXPECT_EQ(postscript.find(" rg\n"), std::string::npos);
 }
 
 struct TitleCase {

@@ -301,6 +301,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "out.pdf"},
         OutputCase{"FileSizeLimitIsAFailedWrite", Setup::fileSizeLimit, "@/out/out.pdf", 2,
                    "@/out/out.pdf: cannot be written: File too large", "earlier 644", "out.pdf"},
+        OutputCase{"AFullFileSystemIsAFailedPostScriptWrite", Setup::fullFileSystem, "@/out/out.ps",
+                   2, "@/out/out.ps: cannot be written: No space left on device", "nothing",
+                   "out.pdf"},
+        OutputCase{"FileSizeLimitIsAFailedPostScriptWrite", Setup::fileSizeLimit, "@/out/out.ps", 2,
+                   "@/out/out.ps: cannot be written: File too large", "nothing", "out.pdf"},
         OutputCase{"NoUnnamedFilesReplacesThroughANamedOne", Setup::noUnnamedFiles, "@/out/out.pdf",
                    0, "", "PDF 644", "out.pdf"},
         OutputCase{"NoUnnamedFilesTakesTheLongestName", Setup::noUnnamedLongest,
@@ -364,14 +369,23 @@ INSTANTIATE_TEST_SUITE_P(
                     StreamCase{"ANamedPipe", Stream::namedPipe, "@/fifo"}),
     CaseName());
 
-TEST(StandardOutput, AReaderThatWentAwayIsStatusTwo) {
+// A document whose reader went away is a failed write, in either format.
+struct GoneReaderCase {
+    std::string name;
+    std::vector<std::string> format; // the options that choose it
+};
+
+class GoneReader : public testing::TestWithParam<GoneReaderCase> {};
+
+TEST_P(GoneReader, IsStatusTwo) {
     Scene scene;
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
     close(pipeEnds[0]);
     std::string errors = scene.dir / "errors";
     SheetStart start;
-    start.arguments = {scene.labels, "-o", "-"};
+    start.arguments = GetParam().format;
+    start.arguments.insert(start.arguments.end(), {scene.labels, "-o", "-"});
     start.outputFd = pipeEnds[1];
     start.errorsPath = errors;
     ProgramEnd end = waitForEnd(startSheet(start), std::chrono::seconds(60));
@@ -380,6 +394,11 @@ TEST(StandardOutput, AReaderThatWentAwayIsStatusTwo) {
     EXPECT_EQ(readFileBytes(errors),
               "tagsmith-sheet: standard output: cannot be written: Broken pipe\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(StandardOutput, GoneReader,
+                         testing::Values(GoneReaderCase{"Pdf", {}},
+                                         GoneReaderCase{"PostScript", {"--format", "ps"}}),
+                         CaseName());
 
 // A $TMPDIR that cannot hold the temporary: the document waits in /tmp instead.
 struct TmpdirCase {

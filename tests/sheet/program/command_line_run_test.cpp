@@ -1,14 +1,20 @@
 // The command line as a whole: help and version, and the values it refuses, each with its
 // exit status and one line.
 
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include "sheet_process.hpp"
 #include "sheet_run.hpp"
 #include "support/file_bytes.hpp"
 #include "support/named_case.hpp"
+#include "support/spawned_program.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -20,6 +26,42 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
     SheetRun version = runSheet({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.output, "tagsmith-sheet 1.0\n");
+}
+
+// Text that nobody reads any more: the reader of the pipe went away before the program
+// wrote (its read end closed first). The run is done, quietly.
+struct TextCase {
+    std::string name;
+    std::vector<std::string> arguments;
+};
+
+class TextIntoAClosedPipe : public testing::TestWithParam<TextCase> {};
+
+TEST_P(TextIntoAClosedPipe, EndsWithStatusZeroAndNoMessage) {
+    TempDir dir;
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    SheetStart start;
+    start.arguments = GetParam().arguments;
+    start.outputFd = ends[1];
+    start.errorsPath = dir / "errors";
+    ProgramEnd end = waitForEnd(startSheet(start), std::chrono::seconds(60));
+    close(ends[1]);
+    EXPECT_EQ(end.exitCode, 0);
+    EXPECT_EQ(readFileBytes(dir / "errors"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, TextIntoAClosedPipe,
+    testing::Values(TextCase{"Help", {"--help"}}, TextCase{"Version", {"--version"}},
+                    TextCase{"WholeListing", {"--list-templates"}},
+                    TextCase{"OneSheetListed", {"--list-templates", "Avery 5160"}}),
+    CaseName());
+
+std::string notWritten(const std::string& name, const std::string& ending) {
+    return name + ": ends in " + ending +
+           ", a format not written; choose PDF or PostScript with --format pdf or --format ps";
 }
 
 struct BadOption {
@@ -50,6 +92,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "--frobnicate: unknown option (see tagsmith-sheet --help)"},
         BadOption{
             "MissingValue", {"@", "--start"}, "--start: needs a value (see tagsmith-sheet --help)"},
+        BadOption{"FormatUnknown",
+                  {"--format", "svg", "@"},
+                  "--format: 'svg' is not pdf or ps (see tagsmith-sheet --help)"},
+        BadOption{
+            "SvgNameWithoutFormat", {"@", "-o", "labels.svg"}, notWritten("labels.svg", ".svg")},
+        BadOption{"EpsNameInCapitalsWithoutFormat",
+                  {"@", "-o", "labels.EPS"},
+                  notWritten("labels.EPS", ".EPS")},
+        BadOption{"PngNameWithoutFormat",
+                  {"--test-page", "-o", "page.Png"},
+                  notWritten("page.Png", ".Png")},
         BadOption{"StartZero",
                   {"--start", "0", "@"},
                   "--start: '0' is not a whole number from 1 to 1000 (see tagsmith-sheet --help)"},
