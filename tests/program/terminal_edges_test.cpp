@@ -105,13 +105,27 @@ struct TerminalEdges : testing::Test {
         return true;
     }
 
+    // What an ended program wrote and the test has not read yet: the terminal hands bytes
+    // over a little after they were written, so it is read until it stays quiet a while.
+    void readWhatIsLeft() {
+        pollfd request{master, POLLIN, 0};
+        char chunk[4096];
+        while (poll(&request, 1, 200) > 0 && (request.revents & POLLIN) != 0) {
+            ssize_t got = read(master, chunk, sizeof chunk);
+            if (got <= 0) {
+                return;
+            }
+            shown.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+
     // Waits for the program's end, reading what it shows meanwhile.
     ProgramEnd waitForEndShowing(pid_t program) {
         auto deadline = std::chrono::steady_clock::now() + 20s;
         for (;;) {
             int status = 0;
             if (waitpid(program, &status, WNOHANG) == program) {
-                readUntil("\x01", 0ms); // whatever is still there
+                readWhatIsLeft();
                 return {true, WIFEXITED(status) ? WEXITSTATUS(status) : -1,
                         WIFSIGNALED(status) ? WTERMSIG(status) : 0};
             }
