@@ -6,17 +6,18 @@
 
 namespace {
 
-// Rectangles that share more than an edge (a hundredth of a point is a rounding).
+// Templates round their lengths: three labels of 70 mm written as 70.05 mm overhang A4 by a
+// fraction of a millimetre, and the rows of a butt-cut sheet step a fraction of a point
+// less than the label is tall. Up to a millimetre, only the cut's edge is lost.
+constexpr double OVERHANG = POINTS_PER_MM;
+
+// Rectangles that share more than a rounding across both of their sides.
 bool overlap(const Rect& one, const Rect& other) {
-    constexpr double ROUNDING = 0.01;
-    return one.x + one.width > other.x + ROUNDING && other.x + other.width > one.x + ROUNDING &&
-           one.y + one.height > other.y + ROUNDING && other.y + other.height > one.y + ROUNDING;
+    return one.x + one.width > other.x + OVERHANG && other.x + other.width > one.x + OVERHANG &&
+           one.y + one.height > other.y + OVERHANG && other.y + other.height > one.y + OVERHANG;
 }
 
-// Templates round their lengths: three labels of 70 mm written as 70.05 mm overhang A4 by a
-// fraction of a millimetre, which only an edge that no printer prints would lose.
 bool offPaper(const SheetTemplate& sheet, const Rect& label) {
-    constexpr double OVERHANG = POINTS_PER_MM;
     return label.x < -OVERHANG || label.y < -OVERHANG ||
            label.x + label.width > sheet.paperWidth + OVERHANG ||
            label.y + label.height > sheet.paperHeight + OVERHANG;
