@@ -6,21 +6,18 @@
 
 namespace {
 
-// Templates round their lengths: three labels of 70 mm written as 70.05 mm overhang A4 by a
-// fraction of a millimetre, and the rows of a butt-cut sheet step a fraction of a point
-// less than the label is tall. Up to a millimetre, only the cut's edge is lost.
-constexpr double OVERHANG = POINTS_PER_MM;
-
 // Rectangles that share more than a rounding across both of their sides.
 bool overlap(const Rect& one, const Rect& other) {
-    return one.x + one.width > other.x + OVERHANG && other.x + other.width > one.x + OVERHANG &&
-           one.y + one.height > other.y + OVERHANG && other.y + other.height > one.y + OVERHANG;
+    return one.x + one.width > other.x + EDGE_ALLOWANCE &&
+           other.x + other.width > one.x + EDGE_ALLOWANCE &&
+           one.y + one.height > other.y + EDGE_ALLOWANCE &&
+           other.y + other.height > one.y + EDGE_ALLOWANCE;
 }
 
 bool offPaper(const SheetTemplate& sheet, const Rect& label) {
-    return label.x < -OVERHANG || label.y < -OVERHANG ||
-           label.x + label.width > sheet.paperWidth + OVERHANG ||
-           label.y + label.height > sheet.paperHeight + OVERHANG;
+    return label.x < -EDGE_ALLOWANCE || label.y < -EDGE_ALLOWANCE ||
+           label.x + label.width > sheet.paperWidth + EDGE_ALLOWANCE ||
+           label.y + label.height > sheet.paperHeight + EDGE_ALLOWANCE;
 }
 
 bool sameGrid(const LabelGrid& one, const LabelGrid& other) {
