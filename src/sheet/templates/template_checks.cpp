@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-#include "sheet/base/lengths.hpp"
-
 namespace {
 
-// Rectangles that share more than a rounding across both of their sides.
+// Rectangles that share more than the allowance across both of their sides.
 bool overlap(const Rect& one, const Rect& other) {
     return one.x + one.width > other.x + EDGE_ALLOWANCE &&
            other.x + other.width > one.x + EDGE_ALLOWANCE &&

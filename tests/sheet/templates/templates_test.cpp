@@ -75,6 +75,11 @@ const char* MORE_TEMPLATES = R"(<?xml version="1.0"?>
       <Layout nx="3" ny="6" x0="21" y0="23" dx="186.9" dy="132.5"/>
     </Label-rectangle>
   </Template>
+  <Template brand="More" part="Millimetre" size="A4" _description="Rows a millimetre over">
+    <Label-rectangle id="0" width="20mm" height="24mm">
+      <Layout nx="6" ny="10" x0="30mm" y0="15mm" dx="26mm" dy="23mm"/>
+    </Label-rectangle>
+  </Template>
   <Template brand="More" part="Overlapped" size="A4" _description="Rows over each other">
     <Label-rectangle id="0" width="180" height="130">
       <Layout nx="3" ny="6" x0="21" y0="23" dx="186" dy="127"/>
@@ -203,7 +208,8 @@ TEST(TemplateChecks, EachRefusalNamesItsReason) {
         {"More BadCount", false, "@: line 38: attribute nx=\"3abc\" is not a count from 1 to 1000"},
         {"More Round", false, ""},
         {"More Single", false, ""},
-        {"More ButtCut", true, ""}, // rows 0.1 pt shorter than the label: touching
+        {"More ButtCut", true, ""},    // rows 0.1 pt shorter than the label: touching
+        {"More Millimetre", true, ""}, // at most a millimetre over each other: touching
         {"More Overlapped", true,
          "its labels 1 and 4 overlap, which would print one address over another"},
     };
@@ -251,7 +257,7 @@ TEST(TemplateLookup, ByNameByPartByTheClosestAndByWhatTheListingShows) {
     // Round and single labels are left out, whatever else matches.
     EXPECT_EQ(namesOf(matchingSheets(own.database, "more")),
               (Names{"More Half", "More Like", "More Custom", "More Overhang", "More Beyond",
-                     "More ButtCut", "More Overlapped"}));
+                     "More ButtCut", "More Millimetre", "More Overlapped"}));
 }
 
 TEST(Layout, SeveralGridsAreReadRowByRow) {
