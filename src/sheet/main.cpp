@@ -42,8 +42,15 @@ LayoutChoice layoutChoiceOf(const Options& options, const SheetGeometry& sheet,
                          std::to_string(options.start) + " is past the " +
                              std::to_string(perSheet) + " labels of " + sheetName};
     }
-    return LayoutChoice{options.start,  options.offsetX, options.offsetY,
+    LayoutChoice choice{options.start,  options.offsetX, options.offsetY,
                         options.copies, options.scaleX,  options.scaleY};
+    if (long label = labelOffPaper(sheet, choice); label != 0) {
+        bool offset = options.offsetX != 0 || options.offsetY != 0;
+        throw SheetError{BAD_INPUT, offset ? "--offset" : "--scale",
+                         "puts the text of label " + std::to_string(label) + " of " + sheetName +
+                             " off the paper"};
+    }
+    return choice;
 }
 
 CheckChoice checkChoiceOf(const Options& options) {

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <regex>
+#include <sstream>
 #include <stdexcept>
 
 #include "sheet_run.hpp"
+#include "support/file_bytes.hpp"
 
 namespace {
 
@@ -55,6 +57,26 @@ PdfInfo infoOf(const std::string& pdfPath) {
         throw std::runtime_error("pdfinfo failed: " + run.output + run.errors);
     }
     return PdfInfo{std::stol(pagesMatch[1]), std::stod(sizeMatch[1]), std::stod(sizeMatch[2])};
+}
+
+GrayPage firstPageOf(const std::string& pdfPath, const std::string& imageStem) {
+    SheetRun run = runCommand(
+        {PDFTOPPM, "-gray", "-r", "72", "-singlefile", "-f", "1", "-l", "1", pdfPath, imageStem});
+    if (run.exitCode != 0) {
+        throw std::runtime_error("pdftoppm failed: " + run.errors);
+    }
+    std::string image = readFileBytes(imageStem + ".pgm");
+    std::istringstream header(image);
+    std::string magic;
+    GrayPage page{0, 0, ""};
+    int most = 0;
+    header >> magic >> page.width >> page.height >> most;
+    if (magic != "P5" || most != 255) {
+        throw std::runtime_error("pdftoppm wrote no 8-bit gray image");
+    }
+    // One blank after the largest value, then the pixels.
+    page.pixels = image.substr(static_cast<std::size_t>(header.tellg()) + 1);
+    return page;
 }
 
 const PdfWord* findWord(const std::vector<PdfWord>& words, const std::string& text) {

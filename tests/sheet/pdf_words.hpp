@@ -1,5 +1,6 @@
 #pragma once
-// A PDF read back with poppler-utils: its words with their boxes, its pages and page size.
+// A PDF read back with poppler-utils: its words with their boxes, its pages and page size,
+// and its first page as gray pixels.
 
 #include <string>
 #include <vector>
@@ -23,6 +24,15 @@ struct PdfInfo {
 std::vector<PdfWord> wordsOf(const std::string& pdfPath);
 
 PdfInfo infoOf(const std::string& pdfPath);
+
+// The first page at 72 pixels an inch, a pixel a point: 0 is black, 255 is paper.
+struct GrayPage {
+    long width;
+    long height;
+    std::string pixels; // row by row from the top
+};
+
+GrayPage firstPageOf(const std::string& pdfPath, const std::string& imageStem);
 
 // The first word with this text, or nullptr.
 const PdfWord* findWord(const std::vector<PdfWord>& words, const std::string& text);

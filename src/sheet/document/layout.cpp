@@ -8,15 +8,18 @@ long labelsPerPage(const SheetGeometry& sheet) {
     return static_cast<long>(sheet.labels.size());
 }
 
+Rect placedRect(const LayoutChoice& choice, const Rect& onSheet) {
+    return Rect{placedX(choice, onSheet.x), placedY(choice, onSheet.y),
+                onSheet.width * choice.scaleX, onSheet.height * choice.scaleY};
+}
+
 } // namespace
 
 Placement placeOf(const SheetGeometry& sheet, const LayoutChoice& choice, long labelIndex,
                   long copy) {
     long position = choice.start - 1 + labelIndex * choice.copies + copy;
     const Rect& onSheet = sheet.labels[static_cast<std::size_t>(position % labelsPerPage(sheet))];
-    Rect label{placedX(choice, onSheet.x), placedY(choice, onSheet.y),
-               onSheet.width * choice.scaleX, onSheet.height * choice.scaleY};
-    return Placement{position / labelsPerPage(sheet), label};
+    return Placement{position / labelsPerPage(sheet), placedRect(choice, onSheet)};
 }
 
 long pageCount(const SheetGeometry& sheet, const LayoutChoice& choice, long labelCount) {
@@ -43,4 +46,17 @@ Rect textArea(const SheetGeometry& sheet, const Rect& label) {
 
 Rect labelTextArea(const SheetGeometry& sheet, const LayoutChoice& choice) {
     return textArea(sheet, placeOf(sheet, choice, 0, 0).label);
+}
+
+long labelOffPaper(const SheetGeometry& sheet, const LayoutChoice& choice) {
+    for (long index = 0; index < labelsPerPage(sheet); ++index) {
+        Rect area =
+            textArea(sheet, placedRect(choice, sheet.labels[static_cast<std::size_t>(index)]));
+        if (area.x < -EDGE_ALLOWANCE || area.y < -EDGE_ALLOWANCE ||
+            area.x + area.width > sheet.pageWidth + EDGE_ALLOWANCE ||
+            area.y + area.height > sheet.pageHeight + EDGE_ALLOWANCE) {
+            return index + 1;
+        }
+    }
+    return 0;
 }

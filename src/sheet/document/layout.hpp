@@ -32,6 +32,10 @@ double placedY(const LayoutChoice& choice, double y);
 // The rectangle that text is set in: the label less the markup margin.
 Rect textArea(const SheetGeometry& sheet, const Rect& label);
 
+// The first label of the sheet (from 1) whose text area, placed as `choice` says, leaves the
+// paper by more than EDGE_ALLOWANCE, or 0 where none does.
+long labelOffPaper(const SheetGeometry& sheet, const LayoutChoice& choice);
+
 // The text area of every label placed as `choice` says: the fit is made for it once, as all
 // labels of a sheet have the same size.
 Rect labelTextArea(const SheetGeometry& sheet, const LayoutChoice& choice);

@@ -9,7 +9,9 @@
 namespace {
 
 constexpr double RULER_LENGTH = 100 * POINTS_PER_MM;
-constexpr double RULER_INSET = 6 * POINTS_PER_MM; // from the paper's edge, inside what prints
+// From the paper's edge: clear, with its line's width, of the quarter inch that many
+// printers do not print.
+constexpr double RULER_INSET = 6.5 * POINTS_PER_MM;
 constexpr double TICK = 1.5 * POINTS_PER_MM;
 constexpr double HALF_CENTIMETRE_TICK = 2.5 * POINTS_PER_MM;
 constexpr double CENTIMETRE_TICK = 3.5 * POINTS_PER_MM;

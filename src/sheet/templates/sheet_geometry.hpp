@@ -3,6 +3,15 @@
 
 #include <vector>
 
+#include "sheet/base/lengths.hpp"
+
+// How far a label may leave the paper, or overlap another, and still be printed. Templates
+// round their lengths: three labels of 70 mm written as 70.05 mm overhang A4 by a fraction
+// of a millimetre, and the rows of a butt-cut sheet step a fraction of a point less than the
+// label is tall. Up to a millimetre, only the cut's edge is lost; the hundredth of a point
+// keeps a millimetre written as the difference of two lengths within it.
+constexpr double EDGE_ALLOWANCE = POINTS_PER_MM + 0.01;
+
 struct Rect {
     double x;
     double y;

@@ -2,24 +2,20 @@
 
 #include <algorithm>
 
-#include "sheet/base/lengths.hpp"
-
 namespace {
 
-// Rectangles that share more than an edge (a hundredth of a point is a rounding).
+// Rectangles that share more than the allowance across both of their sides.
 bool overlap(const Rect& one, const Rect& other) {
-    constexpr double ROUNDING = 0.01;
-    return one.x + one.width > other.x + ROUNDING && other.x + other.width > one.x + ROUNDING &&
-           one.y + one.height > other.y + ROUNDING && other.y + other.height > one.y + ROUNDING;
+    return one.x + one.width > other.x + EDGE_ALLOWANCE &&
+           other.x + other.width > one.x + EDGE_ALLOWANCE &&
+           one.y + one.height > other.y + EDGE_ALLOWANCE &&
+           other.y + other.height > one.y + EDGE_ALLOWANCE;
 }
 
-// Templates round their lengths: three labels of 70 mm written as 70.05 mm overhang A4 by a
-// fraction of a millimetre, which only an edge that no printer prints would lose.
 bool offPaper(const SheetTemplate& sheet, const Rect& label) {
-    constexpr double OVERHANG = POINTS_PER_MM;
-    return label.x < -OVERHANG || label.y < -OVERHANG ||
-           label.x + label.width > sheet.paperWidth + OVERHANG ||
-           label.y + label.height > sheet.paperHeight + OVERHANG;
+    return label.x < -EDGE_ALLOWANCE || label.y < -EDGE_ALLOWANCE ||
+           label.x + label.width > sheet.paperWidth + EDGE_ALLOWANCE ||
+           label.y + label.height > sheet.paperHeight + EDGE_ALLOWANCE;
 }
 
 bool sameGrid(const LabelGrid& one, const LabelGrid& other) {

@@ -55,6 +55,8 @@ struct PageCase {
 const Geometry AVERY_5160{8.5 * INCH, 11 * INCH,      3,        10,           0.15625 * INCH,
                           0.5 * INCH, 2.78125 * INCH, 1 * INCH, 2.625 * INCH, 1 * INCH};
 const Geometry AVERY_L7163{210 * MM, 297 * MM, 2, 7, 9.5, 43, 292, 108, 280.9, 108};
+// Butt-cut: its rows step 132.5 pt, a tenth of a point less than the label is tall.
+const Geometry AVERY_L7161{210 * MM, 297 * MM, 3, 6, 21, 23, 186.9, 132.5, 180.2, 132.6};
 const Geometry OWN_GRID{210 * MM,  297 * MM, 4,       6,       15 * MM,
                         28.5 * MM, 45 * MM,  40 * MM, 45 * MM, 40 * MM};
 
@@ -140,17 +142,18 @@ TEST_P(SheetPages, EveryLabelSitsInItsRectangleOnItsPage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sheets, SheetPages,
-    testing::Values(PageCase{"Avery5160", "Avery 5160", false, AVERY_5160, 1, "", 0, 0, 1},
-                    PageCase{"Avery5160StartOffset", "avery  5160", false, AVERY_5160, 14,
-                             "0.1in,-2mm", 0.1 * INCH, -2 * MM, 1},
-                    PageCase{"Avery5160Copies", "Avery 5160", false, AVERY_5160, 30, "-3pt,4pt", -3,
-                             4, 2},
-                    PageCase{"AveryL7163", "Avery L7163", false, AVERY_L7163, 1, "", 0, 0, 1},
-                    PageCase{"AveryL7163StartOffset", "AVERY L7163", false, AVERY_L7163, 6,
-                             "-1.5mm,1mm", -1.5 * MM, 1 * MM, 1},
-                    PageCase{"OwnGrid", "Own Grid", true, OWN_GRID, 1, "", 0, 0, 1},
-                    PageCase{"OwnGridStartCopies", "own grid", true, OWN_GRID, 24, "2mm,2mm",
-                             2 * MM, 2 * MM, 3}),
+    testing::Values(
+        PageCase{"Avery5160", "Avery 5160", false, AVERY_5160, 1, "", 0, 0, 1},
+        PageCase{"Avery5160StartOffset", "avery  5160", false, AVERY_5160, 14, "0.1in,-2mm",
+                 0.1 * INCH, -2 * MM, 1},
+        PageCase{"Avery5160Copies", "Avery 5160", false, AVERY_5160, 30, "-3pt,4pt", -3, 4, 2},
+        PageCase{"AveryL7163", "Avery L7163", false, AVERY_L7163, 1, "", 0, 0, 1},
+        PageCase{"AveryL7163StartOffset", "AVERY L7163", false, AVERY_L7163, 6, "-1.5mm,1mm",
+                 -1.5 * MM, 1 * MM, 1},
+        PageCase{"AveryL7161ButtCut", "Avery L7161", false, AVERY_L7161, 1, "", 0, 0, 1},
+        PageCase{"OwnGrid", "Own Grid", true, OWN_GRID, 1, "", 0, 0, 1},
+        PageCase{"OwnGridStartCopies", "own grid", true, OWN_GRID, 24, "2mm,2mm", 2 * MM, 2 * MM,
+                 3}),
     CaseName());
 
 } // namespace

@@ -180,4 +180,27 @@ TEST(Places, TheTextAreaIsTheLabelLessItsMargin) {
     }
 }
 
+struct OffPaperCase {
+    LayoutChoice choice;
+    long label; // the first whose text leaves the paper, or 0
+};
+
+// A text area may leave the 300 x 200 paper by a millimetre (2.835 pt), the allowance of the
+// templates' labels, and no more; the first such label of the sheet is named.
+TEST(Places, AnOffsetOrScaleThatPutsTextOffThePaperNamesTheLabel) {
+    SheetGeometry sheet = smallSheet();
+    const OffPaperCase cases[] = {
+        {{1, 0, 0, 1, 1, 1}, 0},   {{1, 87, 0, 1, 1, 1}, 0},  {{1, 89, 0, 1, 1, 1}, 2},
+        {{1, 0, 77, 1, 1, 1}, 0},  {{1, 0, 78, 1, 1, 1}, 3},  {{1, -17, 0, 1, 1, 1}, 0},
+        {{1, -18, 0, 1, 1, 1}, 1}, {{1, 0, -28, 1, 1, 1}, 1}, {{1, 0, 0, 1, 1.39, 1}, 0},
+        {{1, 0, 0, 1, 1.4, 1}, 2}, {{1, 0, 0, 1, 1, 1.6}, 3}, {{3, 89, 0, 1, 1, 1}, 2},
+    };
+    for (const OffPaperCase& c : cases) {
+        SCOPED_TRACE("scale " + std::to_string(c.choice.scaleX) + "," +
+                     std::to_string(c.choice.scaleY) + " offset " +
+                     std::to_string(c.choice.offsetX) + "," + std::to_string(c.choice.offsetY));
+        EXPECT_EQ(labelOffPaper(sheet, c.choice), c.label);
+    }
+}
+
 } // namespace

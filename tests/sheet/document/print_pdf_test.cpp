@@ -155,6 +155,25 @@ TEST(TestPage, ShowsEveryPositionInItsLabelAndRulersOfAHundredMillimetres) {
     EXPECT_EQ(runSheet({"--test-page", "labels.txt"}).exitCode, 1);
 }
 
+// Many printers print nothing in the quarter inch along the paper's edges: the rulers stay
+// out of it. (The labels of Avery 5160 leave the top and bottom half inch free.)
+TEST(TestPage, LeavesTheQuarterInchAboveAndBelowBlank) {
+    TempDir dir;
+    ASSERT_EQ(runSheet({"--test-page", "-o", dir / "test.pdf"}).exitCode, 0);
+    GrayPage page = firstPageOf(dir / "test.pdf", dir / "test");
+    ASSERT_EQ(page.width, 612);
+    ASSERT_EQ(page.height, 792);
+    constexpr long QUARTER_INCH = 18;
+    for (long row = 0; row < page.height; ++row) {
+        if (row >= QUARTER_INCH && row < page.height - QUARTER_INCH) {
+            continue;
+        }
+        std::string line = page.pixels.substr(static_cast<std::size_t>(row * page.width),
+                                              static_cast<std::size_t>(page.width));
+        EXPECT_EQ(line.find_first_not_of('\xff'), std::string::npos) << "row " << row;
+    }
+}
+
 TEST(Scale, StretchesFromTheCornerThenTheOffsetMoves) {
     TempDir dir;
     writeFileBytes(dir / "labels.txt", labelFileOf({{"Ana", "Street", "Town"},

@@ -27,8 +27,9 @@ const char* PAPER_SIZES = R"(<?xml version="1.0"?>
 
 // Beside ownTemplates(): a paper of the folder's own, lengths in inches and bare points, a
 // paper given by its size alone, two grids on one sheet, an equivalent with its own
-// description, labels a fraction of a millimetre past the paper and more than that, and
-// sheets that cannot take the labels.
+// description, labels a fraction of a millimetre past the paper and more than that, rows
+// that overlap by a fraction of a point and by more than a millimetre, and sheets that
+// cannot take the labels.
 const char* MORE_TEMPLATES = R"(<?xml version="1.0"?>
 <Glabels-templates>
   <Template brand="More" part="Half" size="Half" _description="Half sheet">
@@ -67,6 +68,21 @@ const char* MORE_TEMPLATES = R"(<?xml version="1.0"?>
   <Template brand="More" part="BadCount" size="A4" _description="Bad count">
     <Label-rectangle id="0" width="50mm" height="30mm">
       <Layout nx="3abc" ny="1" x0="10mm" y0="10mm" dx="0" dy="0"/>
+    </Label-rectangle>
+  </Template>
+  <Template brand="More" part="ButtCut" size="A4" _description="Rows a rounding apart">
+    <Label-rectangle id="0" width="180.2" height="132.6">
+      <Layout nx="3" ny="6" x0="21" y0="23" dx="186.9" dy="132.5"/>
+    </Label-rectangle>
+  </Template>
+  <Template brand="More" part="Millimetre" size="A4" _description="Rows a millimetre over">
+    <Label-rectangle id="0" width="20mm" height="24mm">
+      <Layout nx="6" ny="10" x0="30mm" y0="15mm" dx="26mm" dy="23mm"/>
+    </Label-rectangle>
+  </Template>
+  <Template brand="More" part="Overlapped" size="A4" _description="Rows over each other">
+    <Label-rectangle id="0" width="180" height="130">
+      <Layout nx="3" ny="6" x0="21" y0="23" dx="186" dy="127"/>
     </Label-rectangle>
   </Template>
 </Glabels-templates>
@@ -192,6 +208,10 @@ TEST(TemplateChecks, EachRefusalNamesItsReason) {
         {"More BadCount", false, "@: line 38: attribute nx=\"3abc\" is not a count from 1 to 1000"},
         {"More Round", false, ""},
         {"More Single", false, ""},
+        {"More ButtCut", true, ""},    // rows 0.1 pt shorter than the label: touching
+        {"More Millimetre", true, ""}, // at most a millimetre over each other: touching
+        {"More Overlapped", true,
+         "its labels 1 and 4 overlap, which would print one address over another"},
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.sheet);
@@ -236,7 +256,8 @@ TEST(TemplateLookup, ByNameByPartByTheClosestAndByWhatTheListingShows) {
     EXPECT_EQ(namesOf(matchingSheets(own.database, "same as own good")), Names{"Own One"});
     // Round and single labels are left out, whatever else matches.
     EXPECT_EQ(namesOf(matchingSheets(own.database, "more")),
-              (Names{"More Half", "More Like", "More Custom", "More Overhang", "More Beyond"}));
+              (Names{"More Half", "More Like", "More Custom", "More Overhang", "More Beyond",
+                     "More ButtCut", "More Millimetre", "More Overlapped"}));
 }
 
 TEST(Layout, SeveralGridsAreReadRowByRow) {
