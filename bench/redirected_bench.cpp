@@ -7,7 +7,9 @@
 // socket (both read by this program in large reads). Each is run RUNS times, the three
 // taking turns; the median processor time (user and system, from the child's rusage) of
 // each is kept, and the ratios program / io_floor (at most 1.05 wanted) and program /
-// writer shown.
+// writer shown. It runs itself and its children on two processors, the machine's size:
+// on more, where each child lands decides how often one of its dots wakes the reader, and
+// that moved the pipe's figure by a fifth from run to run.
 //
 // `redirected_bench --make-only FOLDER USERS` only writes FOLDER/USERS.DAT and
 // FOLDER/answers, for the system-call count (bench/redirected_syscalls.sh).
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -79,6 +82,24 @@ Redirection redirect(Output output, const std::string& folder) {
         return {ends[1], ends[0]};
     }
     return {};
+}
+
+// The first two processors this process may run on, for it and every child it starts.
+void keepToTwoProcessors() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
+        return;
+    }
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &two);
+            ++taken;
+        }
+    }
+    sched_setaffinity(0, sizeof two, &two);
 }
 
 double secondsOf(const timeval& time) {
@@ -184,6 +205,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--make-only") == 0) {
         return makeInputs(argv[2], std::strtol(argv[3], nullptr, 10)) ? 0 : 1;
     }
+    keepToTwoProcessors();
     std::vector<long> counts(std::begin(DEFAULT_USERS), std::end(DEFAULT_USERS));
     if (argc > 1) {
         counts.clear();
