@@ -59,7 +59,7 @@ std::string overlappingLabels(const std::vector<Rect>& labels) {
 
 // Why a sheet's geometry cannot be printed, or nothing.
 std::string geometryProblem(const SheetTemplate& sheet) {
-    if (!isMultiLabelSheet(sheet)) {
+    if (!isRectangularSheet(sheet)) {
         return "";
     }
     std::string problem = repeatedLayout(sheet);
@@ -85,7 +85,7 @@ std::string problemOf(const SheetTemplate& sheet) {
     return sheet.problem.empty() ? geometryProblem(sheet) : sheet.problem;
 }
 
-bool isMultiLabelSheet(const SheetTemplate& sheet) {
-    return sheet.shape == LabelShape::rectangle && labelCount(sheet) > 1 && sheet.paperWidth > 0 &&
+bool isRectangularSheet(const SheetTemplate& sheet) {
+    return sheet.shape == LabelShape::rectangle && labelCount(sheet) > 0 && sheet.paperWidth > 0 &&
            sheet.paperHeight > 0 && sheet.labelWidth > 0 && sheet.labelHeight > 0;
 }

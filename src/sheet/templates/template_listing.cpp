@@ -8,7 +8,11 @@
 
 namespace {
 
+// A roll or a full-page label is one a page.
 std::string gridText(const SheetTemplate& sheet) {
+    if (labelCount(sheet) == 1) {
+        return "1 a page";
+    }
     std::string text;
     for (const LabelGrid& grid : sheet.grids) {
         text += (text.empty() ? "" : " + ") + std::to_string(grid.across) + " x " +
@@ -54,7 +58,7 @@ std::vector<const SheetTemplate*> matchingSheets(const TemplateDatabase& databas
             withoutBlanks(lowerCase(templateName(sheet) + "|" + sheet.paperName + "|" +
                                     gridText(sheet) + "|" + std::to_string(labelCount(sheet)) +
                                     " labels|" + sizeText(sheet) + "|" + descriptionOf(sheet)));
-        if (isMultiLabelSheet(sheet) && haystack.find(wanted) != std::string::npos) {
+        if (isRectangularSheet(sheet) && haystack.find(wanted) != std::string::npos) {
             sheets.push_back(&sheet);
         }
     }

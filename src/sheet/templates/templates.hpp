@@ -60,8 +60,9 @@ int labelCount(const SheetTemplate& sheet);
 // overlap, or a layout repeated. (Checked when a sheet is chosen or listed, not for all.)
 std::string problemOf(const SheetTemplate& sheet);
 
-// Whether the sheet can take the labels: rectangular, more than one label per page.
-bool isMultiLabelSheet(const SheetTemplate& sheet);
+// Whether the sheet can take the labels: rectangular, one label or more a page. A label
+// printer's roll is a sheet of one label whose paper is the label itself.
+bool isRectangularSheet(const SheetTemplate& sheet);
 
 // The template called `name` ("Avery 5160"; letter case and runs of blanks ignored).
 const SheetTemplate* findTemplate(const TemplateDatabase& database, std::string_view name);
@@ -74,7 +75,7 @@ std::vector<const SheetTemplate*> templatesWithPart(const TemplateDatabase& data
 std::vector<std::string> closestNames(const TemplateDatabase& database, std::string_view name,
                                       std::size_t count);
 
-// The multi-label sheets whose brand and part, paper, label count, label size (as listed)
+// The rectangular sheets whose brand and part, paper, label count, label size (as listed)
 // or description contains `text` (letter case and blanks ignored), in the database's order.
 std::vector<const SheetTemplate*> matchingSheets(const TemplateDatabase& database,
                                                  std::string_view text);
@@ -82,6 +83,6 @@ std::vector<const SheetTemplate*> matchingSheets(const TemplateDatabase& databas
 // One line of the listing per sheet, in aligned columns; one that cannot be used says why.
 std::string templateListing(const std::vector<const SheetTemplate*>& sheets);
 
-// The geometry of a multi-label sheet: every label's rectangle in reading order, and the
+// The geometry of a rectangular sheet: every label's rectangle in reading order, and the
 // template's margin or else DEFAULT_MARGIN.
 SheetGeometry geometryOf(const SheetTemplate& sheet);

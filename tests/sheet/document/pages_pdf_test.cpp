@@ -57,6 +57,9 @@ const Geometry AVERY_5160{8.5 * INCH, 11 * INCH,      3,        10,           0.
 const Geometry AVERY_L7163{210 * MM, 297 * MM, 2, 7, 9.5, 43, 292, 108, 280.9, 108};
 // Butt-cut: its rows step 132.5 pt, a tenth of a point less than the label is tall.
 const Geometry AVERY_L7161{210 * MM, 297 * MM, 3, 6, 21, 23, 186.9, 132.5, 180.2, 132.6};
+// One label a page: a label printer's roll, whose page is the label, and a full-page label.
+const Geometry BROTHER_DK1202{176, 283, 1, 1, 0, 0, 0, 0, 176, 283};
+const Geometry AVERY_3114{8.5 * INCH, 11 * INCH, 1, 1, 0, 0, 0, 0, 8.5 * INCH, 11 * INCH};
 const Geometry OWN_GRID{210 * MM,  297 * MM, 4,       6,       15 * MM,
                         28.5 * MM, 45 * MM,  40 * MM, 45 * MM, 40 * MM};
 
@@ -151,6 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"AveryL7163StartOffset", "AVERY L7163", false, AVERY_L7163, 6, "-1.5mm,1mm",
                  -1.5 * MM, 1 * MM, 1},
         PageCase{"AveryL7161ButtCut", "Avery L7161", false, AVERY_L7161, 1, "", 0, 0, 1},
+        PageCase{"BrotherDK1202Roll", "Brother DK-1202", false, BROTHER_DK1202, 1, "", 0, 0, 1},
+        PageCase{"BrotherDK1202Copies", "brother dk-1202", false, BROTHER_DK1202, 1, "2mm,-1mm",
+                 2 * MM, -1 * MM, 2},
+        PageCase{"Avery3114FullPage", "Avery 3114", false, AVERY_3114, 1, "", 0, 0, 1},
         PageCase{"OwnGrid", "Own Grid", true, OWN_GRID, 1, "", 0, 0, 1},
         PageCase{"OwnGridStartCopies", "own grid", true, OWN_GRID, 24, "2mm,2mm", 2 * MM, 2 * MM,
                  3}),

@@ -100,14 +100,29 @@ TEST(Templates, AnUnknownOneNamesTheClosestMatches) {
                           "Avery 7169, Avery 5159, Avery 5160, Avery 5161, Avery 5162\n");
 }
 
-TEST(Templates, ASheetOfRoundOrSingleLabelsIsRefused) {
+TEST(Templates, ASheetOfRoundLabelsIsRefused) {
     LabelFolder folder;
-    for (const char* name : {"Avery 3274.2", "Ascom ABP-236"}) {
-        SheetRun run = runSheet({"--template", name, folder.labels});
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.errors, std::string("tagsmith-sheet: --template: ") + name +
-                                  " is not a sheet of several rectangular labels; see "
-                                  "--list-templates\n");
+    SheetRun run = runSheet({"--template", "Avery 3274.2", folder.labels});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, "tagsmith-sheet: --template: Avery 3274.2 is not a sheet of rectangular "
+                          "labels; see --list-templates\n");
+}
+
+// Label printers' rolls and full-page labels: one label a page.
+TEST(Templates, TheListingShowsRollsAndFullPagesAsOneAPage) {
+    SheetRun dymo = runSheet({"--list-templates", "dymo"});
+    EXPECT_EQ(dymo.exitCode, 0) << dymo.errors;
+    EXPECT_NE(dymo.output.find("Dymo 99010 "), std::string::npos);
+    std::size_t line = dymo.output.find("Dymo 99010 ");
+    ASSERT_NE(line, std::string::npos);
+    std::string row = dymo.output.substr(line, dymo.output.find('\n', line) - line);
+    EXPECT_NE(row.find("  Other  1 a page  28.0 x 89.0 mm "), std::string::npos) << row;
+    EXPECT_EQ(dymo.output.find("cannot be used"), std::string::npos);
+    for (const char* name : {"Brother DK-1201", "Avery 3114", "Ascom ABP-236"}) {
+        SheetRun one = runSheet({"--list-templates", name});
+        EXPECT_EQ(one.exitCode, 0) << name;
+        EXPECT_NE(one.output.find(" 1 a page "), std::string::npos) << name;
+        EXPECT_EQ(one.output.find("cannot be used"), std::string::npos) << name;
     }
 }
 
@@ -118,8 +133,8 @@ TEST(Templates, TheListingShowsMatchingSheetsWithTheirEquivalents) {
                           "7163)\n");
     SheetRun all = runSheet({"--list-templates"});
     EXPECT_NE(all.output.find("\nAvery 5160 "), std::string::npos);
-    EXPECT_EQ(all.output.find("3274.2"), std::string::npos);         // round labels are left out
-    EXPECT_EQ(all.output.find("Ascom ABP-236 "), std::string::npos); // so are single ones
+    EXPECT_EQ(all.output.find("3274.2"), std::string::npos);           // round labels are left out
+    EXPECT_NE(all.output.find("\nAscom ABP-236 "), std::string::npos); // one a page
     SheetRun none = runSheet({"--list-templates", "no such sheet"});
     EXPECT_EQ(none.exitCode, 1);
 }

@@ -187,7 +187,7 @@ TEST(TemplateDatabase, AnEquivalentTakesTheSheetAtTheEndOfItsChainAndKeepsItsNam
 
 struct CheckCase {
     std::string sheet;
-    bool multiLabel;
+    bool rectangular;
     std::string problem; // "@" is the file of MORE_TEMPLATES
 };
 
@@ -207,7 +207,7 @@ TEST(TemplateChecks, EachRefusalNamesItsReason) {
         {"Own LoopB", false, "its same-as chain loops: Own LoopB -> Own LoopA -> Own LoopB"},
         {"More BadCount", false, "@: line 38: attribute nx=\"3abc\" is not a count from 1 to 1000"},
         {"More Round", false, ""},
-        {"More Single", false, ""},
+        {"More Single", true, ""},     // one label a page
         {"More ButtCut", true, ""},    // rows 0.1 pt shorter than the label: touching
         {"More Millimetre", true, ""}, // at most a millimetre over each other: touching
         {"More Overlapped", true,
@@ -216,7 +216,7 @@ TEST(TemplateChecks, EachRefusalNamesItsReason) {
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.sheet);
         const SheetTemplate& sheet = own.sheet(c.sheet);
-        EXPECT_EQ(isMultiLabelSheet(sheet), c.multiLabel);
+        EXPECT_EQ(isRectangularSheet(sheet), c.rectangular);
         std::string problem = c.problem;
         if (problem.starts_with("@")) {
             problem.replace(0, 1, own.moreFile);
@@ -254,10 +254,11 @@ TEST(TemplateLookup, ByNameByPartByTheClosestAndByWhatTheListingShows) {
     EXPECT_EQ(namesOf(matchingSheets(own.database, "6 labels")), (Names{"More Half", "More Like"}));
     EXPECT_EQ(namesOf(matchingSheets(own.database, "1 x 2 + 1 x 2")), Names{"More Custom"});
     EXPECT_EQ(namesOf(matchingSheets(own.database, "same as own good")), Names{"Own One"});
-    // Round and single labels are left out, whatever else matches.
+    // Round labels are left out, whatever else matches; a single label is one a page.
     EXPECT_EQ(namesOf(matchingSheets(own.database, "more")),
               (Names{"More Half", "More Like", "More Custom", "More Overhang", "More Beyond",
-                     "More ButtCut", "More Millimetre", "More Overlapped"}));
+                     "More Single", "More ButtCut", "More Millimetre", "More Overlapped"}));
+    EXPECT_EQ(namesOf(matchingSheets(own.database, "1 a page")), Names{"More Single"});
 }
 
 TEST(Layout, SeveralGridsAreReadRowByRow) {
