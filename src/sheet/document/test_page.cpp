@@ -1,6 +1,8 @@
 #include "sheet/document/test_page.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "sheet/base/lengths.hpp"
@@ -18,6 +20,7 @@ constexpr double CENTIMETRE_TICK = 3.5 * POINTS_PER_MM;
 constexpr double RULER_LINE_WIDTH = 0.3;
 constexpr double RULER_FONT_SIZE = 6.0;
 constexpr double LARGEST_NUMBER_SIZE = 14.0;
+constexpr double SIZE_TEXT_SIZE = 8.0;
 
 // Text centred on (x, y).
 void showCentred(Document& document, LabelFont& font, const std::string& text, double size,
@@ -69,11 +72,49 @@ void drawRulers(Document& document, LabelFont& font) {
     drawRuler(document, font, width - RULER_INSET, top, 0, 1, -1, 0);
 }
 
+// A label printer's roll: its one label is its paper, with no room for rulers.
+bool isRoll(const SheetGeometry& sheet) {
+    if (sheet.labels.size() != 1) {
+        return false;
+    }
+    const Rect& label = sheet.labels.front();
+    return std::fabs(label.width - sheet.pageWidth) <= EDGE_ALLOWANCE &&
+           std::fabs(label.height - sheet.pageHeight) <= EDGE_ALLOWANCE;
+}
+
+std::string sizeText(const Rect& label) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f x %.1f mm", label.width / POINTS_PER_MM,
+                  label.height / POINTS_PER_MM);
+    return text;
+}
+
+// The roll's test label: its outline, its number and its size (the unscaled label's) below.
+void drawTestLabel(Document& document, LabelFont& font, const LayoutChoice& page) {
+    const SheetGeometry& sheet = document.sheet;
+    Rect label = placeOf(sheet, page, 0, 0).label;
+    drawOutline(document, label);
+    double size = std::min(LARGEST_NUMBER_SIZE, label.height / 4);
+    double centreX = label.x + label.width / 2;
+    double centreY = label.y + label.height / 2;
+    showCentred(document, font, "1", size, centreX, centreY - size / 2);
+    std::string text = sizeText(sheet.labels.front());
+    double room = label.width - 2 * sheet.markupMargin;
+    MeasuredLabel line = layOutText(font, text, SIZE_TEXT_SIZE);
+    double textSize = std::min(SIZE_TEXT_SIZE, SIZE_TEXT_SIZE * room / line.width);
+    showCentred(document, font, text, textSize, centreX, centreY + textSize);
+}
+
 } // namespace
 
 void drawTestPage(Document& document, LabelFont& font, const LayoutChoice& choice) {
     LayoutChoice page{1, choice.offsetX, choice.offsetY, 1, choice.scaleX, choice.scaleY};
     const SheetGeometry& sheet = document.sheet;
+    if (isRoll(sheet)) {
+        drawTestLabel(document, font, page);
+        endPage(document);
+        return;
+    }
     for (std::size_t position = 0; position < sheet.labels.size(); ++position) {
         Rect label = placeOf(sheet, page, static_cast<long>(position), 0).label;
         drawOutline(document, label);

@@ -155,6 +155,28 @@ TEST(TestPage, ShowsEveryPositionInItsLabelAndRulersOfAHundredMillimetres) {
     EXPECT_EQ(runSheet({"--test-page", "labels.txt"}).exitCode, 1);
 }
 
+// A roll's page is its label: the test page is one test label, with its number and size.
+TEST(TestPage, OfARollIsOneLabelWithItsSize) {
+    TempDir dir;
+    SheetRun run = runSheet({"--template", "Dymo 99010", "--test-page", "-o", dir / "test.pdf"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    PdfInfo info = infoOf(dir / "test.pdf");
+    EXPECT_EQ(info.pages, 1);
+    EXPECT_NEAR(info.width, 28 * MM, 0.5);
+    EXPECT_NEAR(info.height, 89 * MM, 0.5);
+    std::vector<PdfWord> words = wordsOf(dir / "test.pdf");
+    std::string text;
+    for (const PdfWord& word : words) {
+        text += (text.empty() ? "" : " ") + word.text;
+        EXPECT_GE(word.xMin, 0) << word.text;
+        EXPECT_LE(word.xMax, 28 * MM) << word.text;
+    }
+    EXPECT_EQ(text, "1 28.0 x 89.0 mm"); // no rulers
+    const PdfWord* number = positionNumber(words, 1);
+    ASSERT_NE(number, nullptr);
+    EXPECT_NEAR((number->xMin + number->xMax) / 2, 14 * MM, 0.5);
+}
+
 // Many printers print nothing in the quarter inch along the paper's edges: the rulers stay
 // out of it. (The labels of Avery 5160 leave the top and bottom half inch free.)
 TEST(TestPage, LeavesTheQuarterInchAboveAndBelowBlank) {
