@@ -53,9 +53,10 @@ LayoutChoice layoutChoiceOf(const Options& options, const SheetGeometry& sheet,
     return choice;
 }
 
-CheckChoice checkChoiceOf(const Options& options) {
+CheckChoice checkChoiceOf(const Options& options, const SheetGeometry& sheet) {
     LabelReading reading{options.encoding, false, options.keepEmptyLines};
-    return CheckChoice{reading, options.lenient, options.strict, options.sameSize};
+    TurnChoice turning{options.turn, isRoll(sheet)};
+    return CheckChoice{reading, options.lenient, options.strict, options.sameSize, turning};
 }
 
 // Draws the document by `draw` and puts it in its place.
@@ -82,10 +83,10 @@ void makeSheets(const Options& options) {
         return;
     }
     LabelFile labels = openLabelFile(options.labelFile);
-    LabelCheck check =
-        checkLabels(labels, checkChoiceOf(options), fitter, labelTextArea(geometry, choice));
+    CheckChoice checking = checkChoiceOf(options, geometry);
+    LabelCheck check = checkLabels(labels, checking, fitter, labelTextArea(geometry, choice));
     writeSheets(options, geometry, [&](Document& document) {
-        setLabelPages(document, labels, check, fitter, choice, options.sameSize);
+        setLabelPages(document, labels, check, fitter, choice, checking.turning, options.sameSize);
     });
 }
 

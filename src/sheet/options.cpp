@@ -33,6 +33,7 @@ enum LongOnly {
     TEST_PAGE,
     SCALE,
     FORMAT,
+    TURN,
 };
 
 const char SHORT_OPTIONS[] = ":o:t:e:hV";
@@ -57,6 +58,7 @@ const option LONG_OPTIONS[] = {
     {"margin", required_argument, nullptr, MARGIN},
     {"test-page", no_argument, nullptr, TEST_PAGE},
     {"scale", required_argument, nullptr, SCALE},
+    {"turn", required_argument, nullptr, TURN},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -157,6 +159,19 @@ PageFormat formatNamed(const char* text) {
     refuse("--format", std::string("'") + text + "' is not pdf or ps");
 }
 
+Turn turnNamed(const char* text) {
+    if (strcasecmp(text, "auto") == 0) {
+        return Turn::automatic;
+    }
+    if (strcasecmp(text, "never") == 0) {
+        return Turn::never;
+    }
+    if (strcasecmp(text, "always") == 0) {
+        return Turn::always;
+    }
+    refuse("--turn", std::string("'") + text + "' is not auto, never or always");
+}
+
 bool endsWithIgnoringCase(const std::string& text, const std::string& end) {
     return text.size() >= end.size() &&
            strcasecmp(text.c_str() + text.size() - end.size(), end.c_str()) == 0;
@@ -194,6 +209,9 @@ void readOption(Options& options, int code, const char* value) {
         break;
     case FORMAT:
         options.chosenFormat = formatNamed(value);
+        break;
+    case TURN:
+        options.turn = turnNamed(value);
         break;
     case 't':
         options.templateName = nonEmpty("--template", value);
@@ -363,6 +381,9 @@ std::string helpText() {
            ")\n"
            "      --same-size        every label at the size of the one that needs the\n"
            "                         smallest\n"
+           "      --turn auto|never|always\n"
+           "                         text along a tall label, read from bottom to top\n"
+           "                         (default auto: where it is set larger)\n"
            "      --strict           end with status 1, writing nothing, when a label does\n"
            "                         not fit even at " +
            sizeInMessages(SMALLEST_FONT_SIZE) +

@@ -7,6 +7,7 @@
 #include "sheet/document/drawing.hpp"
 #include "sheet/input/label_text.hpp"
 #include "sheet/templates/template_choice.hpp"
+#include "sheet/typesetting/turning.hpp"
 #include "sheet/typesetting/type_limits.hpp"
 
 struct Options {
@@ -23,8 +24,9 @@ struct Options {
     std::string encoding = DEFAULT_ENCODING;
     bool lenient = false;
     bool keepEmptyLines = false;
-    bool strict = false;   // a label that would be clipped ends the run before any output
-    bool sameSize = false; // every label at the size of the one that needs the smallest
+    bool strict = false;         // a label that would be clipped ends the run before any output
+    bool sameSize = false;       // every label at the size of the one that needs the smallest
+    Turn turn = Turn::automatic; // a label's text turned to run along a tall label
     bool outline = false;
     bool testPage = false;
     std::string font = DEFAULT_FONT;

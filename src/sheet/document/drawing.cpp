@@ -151,12 +151,10 @@ void drawOutline(Document& document, const Rect& label) {
     cairo_restore(document.cairo);
 }
 
-void drawLabel(Document& document, const MeasuredLabel& text, const TextFit& fit,
-               const Rect& label) {
-    if (document.choice.outline) {
-        drawOutline(document, label);
-    }
-    Rect area = textArea(document.sheet, label);
+namespace {
+
+void drawTextIn(Document& document, const MeasuredLabel& text, const TextFit& fit,
+                const Rect& area) {
     double scale = fit.fontSize / text.size;
     double top = blockTop(area, text.height * scale);
     if (!text.layout && !fit.clipped) {
@@ -177,6 +175,35 @@ void drawLabel(Document& document, const MeasuredLabel& text, const TextFit& fit
         drawWaitingGlyphs(document);
     }
     cairo_restore(cairo);
+}
+
+// Turned a quarter to the left about the area's bottom-left corner, the text reads from
+// bottom to top; its glyphs are drawn before the turn is undone.
+void drawTurnedTextIn(Document& document, const MeasuredLabel& text, const TextFit& fit,
+                      const Rect& area) {
+    drawWaitingGlyphs(document);
+    cairo_t* cairo = document.cairo;
+    cairo_save(cairo);
+    cairo_translate(cairo, area.x, area.y + area.height);
+    cairo_rotate(cairo, -M_PI / 2);
+    drawTextIn(document, text, fit, Rect{0, 0, area.height, area.width});
+    drawWaitingGlyphs(document);
+    cairo_restore(cairo);
+}
+
+} // namespace
+
+void drawLabel(Document& document, const MeasuredLabel& text, const TextFit& fit,
+               const Rect& label) {
+    if (document.choice.outline) {
+        drawOutline(document, label);
+    }
+    Rect area = textArea(document.sheet, label);
+    if (fit.turned) {
+        drawTurnedTextIn(document, text, fit, area);
+    } else {
+        drawTextIn(document, text, fit, area);
+    }
 }
 
 void drawLayoutAt(Document& document, const MeasuredLabel& text, double x, double y) {

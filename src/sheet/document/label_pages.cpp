@@ -7,7 +7,7 @@
 #include "sheet/document/progress.hpp"
 
 void setLabelPages(Document& document, LabelFile& file, const LabelCheck& check, TextFitter& fitter,
-                   const LayoutChoice& choice, bool sameSize) {
+                   const LayoutChoice& choice, const TurnChoice& turning, bool sameSize) {
     Progress progress = startProgress(check.labels * choice.copies);
     Rect area = labelTextArea(document.sheet, choice);
     double largest = sameSize ? check.smallestSize : fitter.largestSize;
@@ -16,8 +16,7 @@ void setLabelPages(Document& document, LabelFile& file, const LabelCheck& check,
     long count = readEveryLabel(file, check.reading, [&](const Label& label) {
         long index = label.number - 1;
         MeasuredLabel text = measureLabel(fitter, label.lines);
-        TextFit fit = fitText(text, area);
-        fit.fontSize = std::min(fit.fontSize, largest);
+        TextFit fit = settingOf(text, area, turning, largest);
         if (fit.clipped && countClipped(clipping)) {
             clearProgress(progress);
             report(file.name, setAtTheSmallest(label));

@@ -7,9 +7,10 @@
 #include "sheet/input/label_file.hpp"
 #include "sheet/typesetting/label_check.hpp"
 #include "sheet/typesetting/text_fit.hpp"
+#include "sheet/typesetting/turning.hpp"
 
-// Sets the labels as the check pass found them; with `sameSize` all at the smallest size
-// any of them needs. Names the clipped ones on standard error. Throws a SheetError (status
-// 1) when the file no longer holds the labels it held.
+// Sets the labels as the check pass found them, each upright or turned as `turning` says;
+// with `sameSize` all at the smallest size any of them needs. Names the clipped ones on standard
+// error. Throws a SheetError (status 1) when the file no longer holds the labels it held.
 void setLabelPages(Document& document, LabelFile& file, const LabelCheck& check, TextFitter& fitter,
-                   const LayoutChoice& choice, bool sameSize);
+                   const LayoutChoice& choice, const TurnChoice& turning, bool sameSize);

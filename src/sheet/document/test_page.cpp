@@ -1,7 +1,6 @@
 #include "sheet/document/test_page.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -72,16 +71,6 @@ void drawRulers(Document& document, LabelFont& font) {
     drawRuler(document, font, width - RULER_INSET, top, 0, 1, -1, 0);
 }
 
-// A label printer's roll: its one label is its paper, with no room for rulers.
-bool isRoll(const SheetGeometry& sheet) {
-    if (sheet.labels.size() != 1) {
-        return false;
-    }
-    const Rect& label = sheet.labels.front();
-    return std::fabs(label.width - sheet.pageWidth) <= EDGE_ALLOWANCE &&
-           std::fabs(label.height - sheet.pageHeight) <= EDGE_ALLOWANCE;
-}
-
 std::string sizeText(const Rect& label) {
     char text[64];
     std::snprintf(text, sizeof text, "%.1f x %.1f mm", label.width / POINTS_PER_MM,
@@ -107,6 +96,7 @@ void drawTestLabel(Document& document, LabelFont& font, const LayoutChoice& page
 
 } // namespace
 
+// A roll's page leaves no room for rulers.
 void drawTestPage(Document& document, LabelFont& font, const LayoutChoice& choice) {
     LayoutChoice page{1, choice.offsetX, choice.offsetY, 1, choice.scaleX, choice.scaleY};
     const SheetGeometry& sheet = document.sheet;

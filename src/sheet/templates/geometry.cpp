@@ -1,6 +1,7 @@
 #include "sheet/templates/templates.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 SheetGeometry geometryOf(const SheetTemplate& sheet) {
     double margin = sheet.markupMargin > 0 ? sheet.markupMargin : DEFAULT_MARGIN;
@@ -19,4 +20,13 @@ SheetGeometry geometryOf(const SheetTemplate& sheet) {
                          return one.y != other.y ? one.y < other.y : one.x < other.x;
                      });
     return geometry;
+}
+
+bool isRoll(const SheetGeometry& sheet) {
+    if (sheet.labels.size() != 1) {
+        return false;
+    }
+    const Rect& label = sheet.labels.front();
+    return std::fabs(label.width - sheet.pageWidth) <= EDGE_ALLOWANCE &&
+           std::fabs(label.height - sheet.pageHeight) <= EDGE_ALLOWANCE;
 }

@@ -26,3 +26,6 @@ struct SheetGeometry {
     double markupMargin;      // the part of each label's edge that text keeps clear of
     double cornerRadius;
 };
+
+// A label printer's roll: one label that is its paper.
+bool isRoll(const SheetGeometry& sheet);

@@ -18,7 +18,8 @@ LabelCheck checkInReading(LabelFile& file, const CheckChoice& choice, const Labe
         if (!needsSizes) {
             return;
         }
-        TextFit fit = fitText(measureLabel(fitter, label.lines), area);
+        TextFit fit =
+            settingOf(measureLabel(fitter, label.lines), area, choice.turning, fitter.largestSize);
         check.smallestSize = std::min(check.smallestSize, fit.fontSize);
         if (fit.clipped && countClipped(check.clipping)) {
             check.clippedNamed.push_back(notFitting(label));

@@ -13,12 +13,14 @@
 #include "sheet/templates/sheet_geometry.hpp"
 #include "sheet/typesetting/clipping.hpp"
 #include "sheet/typesetting/text_fit.hpp"
+#include "sheet/typesetting/turning.hpp"
 
 struct CheckChoice {
     LabelReading reading;
     bool lenientRetry = false; // a file that breaks tagsmith's layout is read leniently
     bool strict = false;       // a clipped label ends the run
     bool sameSize = false;     // the smallest size any label needs is wanted
+    TurnChoice turning;
 };
 
 struct LabelCheck {

@@ -43,7 +43,8 @@ struct MeasuredLabel {
 
 struct TextFit {
     double fontSize;
-    bool clipped; // does not fit even at the smallest size: set at it and clipped
+    bool clipped;        // does not fit even at the smallest size: set at it and clipped
+    bool turned = false; // set along the text area's height, reading from bottom to top
 };
 
 // The label's lines at the largest size.

@@ -177,6 +177,64 @@ TEST(TestPage, OfARollIsOneLabelWithItsSize) {
     EXPECT_NEAR((number->xMin + number->xMax) / 2, 14 * MM, 0.5);
 }
 
+std::string rollLabels() {
+    return labelFileOf({{"Name01", "Street01", "City01 ST 12345-6789"},
+                        {"Name02", "Street02", "City02 ST 12345-6789"}});
+}
+
+// On a roll the address runs along the label, read from bottom to top, at the largest size.
+TEST(Turning, ARollsAddressRunsAlongItsLabel) {
+    TempDir dir;
+    writeFileBytes(dir / "labels.txt", rollLabels());
+    SheetRun run = runSheet({"--template", "Dymo 99010", dir / "labels.txt"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors, ""); // nothing clipped
+    EXPECT_EQ(infoOf(dir / "labels.pdf").pages, 2);
+    std::vector<PdfWord> words = wordsOf(dir / "labels.pdf");
+    ASSERT_EQ(words.size(), 10u);
+    for (const PdfWord& word : words) {
+        SCOPED_TRACE(word.text);
+        EXPECT_GT(word.yMax - word.yMin, word.xMax - word.xMin); // runs down the page
+        EXPECT_GE(word.xMin, 0);
+        EXPECT_LE(word.xMax, 28 * MM);
+        EXPECT_GE(word.yMin, 0);
+        EXPECT_LE(word.yMax, 89 * MM);
+    }
+    const PdfWord* name = findWord(words, "Name01");
+    const PdfWord* city = findWord(words, "City01");
+    const PdfWord* code = findWord(words, "12345-6789");
+    ASSERT_TRUE(name && city && code);
+    EXPECT_NEAR(city->yMax - city->yMin, 6 * 1233.0 / 2048 * 10, 0.5); // 10 pt
+    EXPECT_LT(name->xMin, city->xMin);                                 // the first line on the left
+    EXPECT_LT(code->yMax, city->yMin);                                 // read from bottom to top
+    EXPECT_EQ(words[5].page, 1);
+}
+
+TEST(Turning, NeverAndAlwaysLeaveOneOrientation) {
+    TempDir dir;
+    writeFileBytes(dir / "labels.txt", rollLabels());
+    SheetRun never = runSheet(
+        {"--template", "Dymo 99010", "--turn", "never", dir / "labels.txt", "-o", dir / "n.pdf"});
+    ASSERT_EQ(never.exitCode, 0) << never.errors;
+    EXPECT_NE(never.errors.find("clipped"), std::string::npos);
+    std::vector<PdfWord> setUpright = wordsOf(dir / "n.pdf");
+    const PdfWord* upright = findWord(setUpright, "Street01");
+    ASSERT_NE(upright, nullptr);
+    EXPECT_GT(upright->xMax - upright->xMin, upright->yMax - upright->yMin);
+    SheetRun always =
+        runSheet({"--turn", "always", dir / "labels.txt", "-o", dir / "a.pdf"}); // Avery 5160
+    ASSERT_EQ(always.exitCode, 0) << always.errors;
+    std::vector<PdfWord> turned = wordsOf(dir / "a.pdf");
+    const PdfWord* street = findWord(turned, "Street01");
+    ASSERT_NE(street, nullptr);
+    EXPECT_GT(street->yMax - street->yMin, street->xMax - street->xMin);
+    EXPECT_LE(street->yMax, 0.5 * INCH + INCH); // inside the first label
+    SheetRun wrong = runSheet({"--turn", "sideways", dir / "labels.txt", "-o", dir / "w.pdf"});
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_EQ(wrong.errors, "tagsmith-sheet: --turn: 'sideways' is not auto, never or always "
+                            "(see tagsmith-sheet --help)\n");
+}
+
 // Many printers print nothing in the quarter inch along the paper's edges: the rulers stay
 // out of it. (The labels of Avery 5160 leave the top and bottom half inch free.)
 TEST(TestPage, LeavesTheQuarterInchAboveAndBelowBlank) {

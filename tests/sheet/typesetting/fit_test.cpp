@@ -175,7 +175,7 @@ TEST_P(Checks, FindTheClippedAndTheSmallestSize) {
     LabelFont font("DejaVu Sans Mono");
     TextFitter fitter{font, LARGEST};
     LabelCheck check =
-        checkLabels(file, CheckChoice{{}, false, c.strict, c.sameSize}, fitter, AREA);
+        checkLabels(file, CheckChoice{{}, false, c.strict, c.sameSize, {}}, fitter, AREA);
     EXPECT_EQ(check.labels, static_cast<long>(c.lengths.size()));
     EXPECT_FALSE(check.reading.lenient);
     EXPECT_EQ(check.clipping.count, c.clipped);
@@ -201,7 +201,7 @@ TEST(Typesetting, StrictNamesTheFirstTenClippedAndEndsTheRun) {
     TextFitter fitter{font, LARGEST};
     testing::internal::CaptureStderr();
     try {
-        checkLabels(file, CheckChoice{{}, false, true, false}, fitter, AREA);
+        checkLabels(file, CheckChoice{{}, false, true, false, {}}, fitter, AREA);
         ADD_FAILURE() << "no error";
     } catch (const SheetError& error) {
         EXPECT_EQ(error.status, BAD_INPUT);
@@ -223,11 +223,12 @@ TEST(Typesetting, ABrokenLayoutIsReadLenientlyOnlyWhenAllowed) {
     LabelFile file = openLabelFile(dir / "labels.txt");
     LabelFont font("DejaVu Sans Mono");
     TextFitter fitter{font, LARGEST};
-    LabelCheck check = checkLabels(file, CheckChoice{{}, true, false, true}, fitter, AREA);
+    LabelCheck check = checkLabels(file, CheckChoice{{}, true, false, true, {}}, fitter, AREA);
     EXPECT_TRUE(check.reading.lenient);
     EXPECT_EQ(check.labels, 2);
     EXPECT_TRUE(near(check.smallestSize, LARGEST));
-    EXPECT_THROW(checkLabels(file, CheckChoice{{}, false, false, true}, fitter, AREA), SheetError);
+    EXPECT_THROW(checkLabels(file, CheckChoice{{}, false, false, true, {}}, fitter, AREA),
+                 SheetError);
 }
 
 } // namespace

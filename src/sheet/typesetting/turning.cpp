@@ -1,0 +1,38 @@
+#include "sheet/typesetting/turning.hpp"
+
+#include <algorithm>
+
+namespace {
+
+TextFit cappedFit(const MeasuredLabel& text, const Rect& area, double largest, bool turned) {
+    TextFit fit = fitText(text, area);
+    fit.fontSize = std::min(fit.fontSize, largest);
+    fit.turned = turned;
+    return fit;
+}
+
+bool triesTurned(const Rect& area, Turn turn) {
+    return turn == Turn::always || (turn == Turn::automatic && area.height > area.width);
+}
+
+} // namespace
+
+TextFit settingOf(const MeasuredLabel& text, const Rect& area, const TurnChoice& choice,
+                  double largest) {
+    TextFit upright = cappedFit(text, area, largest, false);
+    if (!triesTurned(area, choice.turn)) {
+        return upright;
+    }
+    Rect across{area.x, area.y, area.height, area.width};
+    TextFit turned = cappedFit(text, across, largest, true);
+    if (choice.turn == Turn::always) {
+        return turned;
+    }
+    if (upright.clipped != turned.clipped) {
+        return upright.clipped ? turned : upright;
+    }
+    if (upright.fontSize != turned.fontSize) {
+        return upright.fontSize > turned.fontSize ? upright : turned;
+    }
+    return choice.roll ? turned : upright;
+}
