@@ -39,8 +39,10 @@ LayoutChoice layoutChoiceOf(const Options& options, const SheetGeometry& sheet,
     auto perSheet = static_cast<long>(sheet.labels.size());
     if (options.start > perSheet) {
         throw SheetError{BAD_INPUT, "--start",
-                         std::to_string(options.start) + " is past the " +
-                             std::to_string(perSheet) + " labels of " + sheetName};
+                         std::to_string(options.start) + " is past " +
+                             (perSheet == 1 ? std::string("the one label")
+                                            : "the " + std::to_string(perSheet) + " labels") +
+                             " of " + sheetName};
     }
     LayoutChoice choice{options.start,  options.offsetX, options.offsetY,
                         options.copies, options.scaleX,  options.scaleY};

@@ -109,6 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadOption{"StartPastTheSheet",
                   {"--start", "31", "@"},
                   "--start: 31 is past the 30 labels of Avery 5160"},
+        BadOption{"StartPastTheRoll",
+                  {"--start", "2", "--template", "Dymo 99010", "@"},
+                  "--start: 2 is past the one label of Dymo 99010"},
         BadOption{"CopiesText",
                   {"--copies", "two", "@"},
                   "--copies: 'two' is not a whole number from 1 to 1000 (see tagsmith-sheet "
