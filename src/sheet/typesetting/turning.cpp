@@ -12,22 +12,22 @@ TextFit cappedFit(const MeasuredLabel& text, const Rect& area, double largest, b
 }
 
 bool triesTurned(const Rect& area, Turn turn) {
-    return turn == Turn::always || (turn == Turn::automatic && area.height > area.width);
+    return turn == Turn::automatic && area.height > area.width;
 }
 
 } // namespace
 
 TextFit settingOf(const MeasuredLabel& text, const Rect& area, const TurnChoice& choice,
                   double largest) {
+    Rect across{area.x, area.y, area.height, area.width};
+    if (choice.turn == Turn::always) {
+        return cappedFit(text, across, largest, true);
+    }
     TextFit upright = cappedFit(text, area, largest, false);
     if (!triesTurned(area, choice.turn)) {
         return upright;
     }
-    Rect across{area.x, area.y, area.height, area.width};
     TextFit turned = cappedFit(text, across, largest, true);
-    if (choice.turn == Turn::always) {
-        return turned;
-    }
     if (upright.clipped != turned.clipped) {
         return upright.clipped ? turned : upright;
     }
