@@ -2,8 +2,6 @@
 // The document drawn into the output file, as PDF or PostScript, straight as it is drawn:
 // nothing holds the pages once they are written.
 
-#include <string>
-
 #include "sheet/document/drawing.hpp"
 #include "sheet/output/output_file.hpp"
 
