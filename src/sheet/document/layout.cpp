@@ -52,9 +52,7 @@ long labelOffPaper(const SheetGeometry& sheet, const LayoutChoice& choice) {
     for (long index = 0; index < labelsPerPage(sheet); ++index) {
         Rect area =
             textArea(sheet, placedRect(choice, sheet.labels[static_cast<std::size_t>(index)]));
-        if (area.x < -EDGE_ALLOWANCE || area.y < -EDGE_ALLOWANCE ||
-            area.x + area.width > sheet.pageWidth + EDGE_ALLOWANCE ||
-            area.y + area.height > sheet.pageHeight + EDGE_ALLOWANCE) {
+        if (leavesPaper(area, sheet.pageWidth, sheet.pageHeight)) {
             return index + 1;
         }
     }

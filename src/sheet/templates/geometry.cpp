@@ -30,3 +30,9 @@ bool isRoll(const SheetGeometry& sheet) {
     return std::fabs(label.width - sheet.pageWidth) <= EDGE_ALLOWANCE &&
            std::fabs(label.height - sheet.pageHeight) <= EDGE_ALLOWANCE;
 }
+
+bool leavesPaper(const Rect& rect, double paperWidth, double paperHeight) {
+    return rect.x < -EDGE_ALLOWANCE || rect.y < -EDGE_ALLOWANCE ||
+           rect.x + rect.width > paperWidth + EDGE_ALLOWANCE ||
+           rect.y + rect.height > paperHeight + EDGE_ALLOWANCE;
+}

@@ -29,3 +29,6 @@ struct SheetGeometry {
 
 // A label printer's roll: one label that is its paper.
 bool isRoll(const SheetGeometry& sheet);
+
+// Whether `rect` leaves a paper of that size by more than EDGE_ALLOWANCE.
+bool leavesPaper(const Rect& rect, double paperWidth, double paperHeight);

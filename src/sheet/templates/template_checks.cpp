@@ -13,9 +13,7 @@ bool overlap(const Rect& one, const Rect& other) {
 }
 
 bool offPaper(const SheetTemplate& sheet, const Rect& label) {
-    return label.x < -EDGE_ALLOWANCE || label.y < -EDGE_ALLOWANCE ||
-           label.x + label.width > sheet.paperWidth + EDGE_ALLOWANCE ||
-           label.y + label.height > sheet.paperHeight + EDGE_ALLOWANCE;
+    return leavesPaper(label, sheet.paperWidth, sheet.paperHeight);
 }
 
 bool sameGrid(const LabelGrid& one, const LabelGrid& other) {
