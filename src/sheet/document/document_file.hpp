@@ -1,6 +1,6 @@
 #pragma once
-// The document drawn into the output file, as PDF or PostScript, straight as it is drawn:
-// nothing holds the pages once they are written.
+// The document drawn into the output file, as PDF or PostScript, as it is drawn: no later
+// step reads it back (PostScript's pages wait only in the drawing library's own file).
 
 #include "sheet/document/drawing.hpp"
 #include "sheet/output/output_file.hpp"
