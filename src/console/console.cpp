@@ -85,7 +85,8 @@ CursorPosition findCursor(Console& console, int screenFd, bool inBackground) {
     return answered(position) ? position : CursorPosition{1, 1};
 }
 
-// The terminal the program was started on, if any: the keyboard's, else the screen's.
+// Whether the program was started as a background job of its terminal: the keyboard's,
+// else the screen's.
 bool startedInBackground(const Console& console) {
     if (console.inputIsConsole) {
         return terminalInBackground(STDIN_FILENO);
