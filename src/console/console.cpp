@@ -85,7 +85,8 @@ CursorPosition findCursor(Console& console, int screenFd, bool inBackground) {
     return answered(position) ? position : CursorPosition{1, 1};
 }
 
-// The terminal the program was started on, if any: the keyboard's, else the screen's.
+// Whether the program was started as a background job of its terminal: the keyboard's,
+// else the screen's.
 bool startedInBackground(const Console& console) {
     if (console.inputIsConsole) {
         return terminalInBackground(STDIN_FILENO);
@@ -126,18 +127,8 @@ void keepScreen(Console& console) {
     }
 }
 
-void streamLineEnd(Console& console, std::string& bytes) {
-    bytes += LINE_END;
-    console.streamColumn = 1;
-}
-
-void streamText(Console& console, std::string& bytes, std::string_view text) {
-    bytes += text;
-    console.streamColumn += static_cast<int>(text.size());
-}
-
-// A print item on the redirected stream with its line ends, in one write. A short item (a
-// dot of the label run) is put together on the stack.
+// Text on the redirected stream with the line ends asked for, in one write. A short text
+// (a dot of the label run) is put together on the stack.
 void streamItem(Console& console, std::string_view text, bool lineEndBefore, bool lineEndAfter) {
     constexpr std::size_t SHORT_ITEM = 60;
     std::array<char, SHORT_ITEM + 2 * LINE_END.size()> shortBytes;
@@ -276,9 +267,7 @@ void writeAtCursor(Console& console, std::string_view text) {
         return;
     }
     beginOperation(console);
-    std::string bytes;
-    streamText(console, bytes, text);
-    writeToStandardOutput(console, bytes);
+    streamItem(console, text, false, false);
     finishOperation(console);
 }
 
@@ -288,9 +277,7 @@ void writeLineEnd(Console& console) {
         return;
     }
     beginOperation(console);
-    std::string bytes;
-    streamLineEnd(console, bytes);
-    writeToStandardOutput(console, bytes);
+    streamItem(console, {}, true, false);
     finishOperation(console);
 }
 
