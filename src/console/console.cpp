@@ -127,8 +127,18 @@ void keepScreen(Console& console) {
     }
 }
 
-// Text on the redirected stream with the line ends asked for, in one write. A short text
-// (a dot of the label run) is put together on the stack.
+void streamLineEnd(Console& console, std::string& bytes) {
+    bytes += LINE_END;
+    console.streamColumn = 1;
+}
+
+void streamText(Console& console, std::string& bytes, std::string_view text) {
+    bytes += text;
+    console.streamColumn += static_cast<int>(text.size());
+}
+
+// A print item on the redirected stream with its line ends, in one write. A short item (a
+// dot of the label run) is put together on the stack.
 void streamItem(Console& console, std::string_view text, bool lineEndBefore, bool lineEndAfter) {
     constexpr std::size_t SHORT_ITEM = 60;
     std::array<char, SHORT_ITEM + 2 * LINE_END.size()> shortBytes;
@@ -267,7 +277,9 @@ void writeAtCursor(Console& console, std::string_view text) {
         return;
     }
     beginOperation(console);
-    streamItem(console, text, false, false);
+    std::string bytes;
+    streamText(console, bytes, text);
+    writeToStandardOutput(console, bytes);
     finishOperation(console);
 }
 
@@ -277,7 +289,9 @@ void writeLineEnd(Console& console) {
         return;
     }
     beginOperation(console);
-    streamItem(console, {}, true, false);
+    std::string bytes;
+    streamLineEnd(console, bytes);
+    writeToStandardOutput(console, bytes);
     finishOperation(console);
 }
 
