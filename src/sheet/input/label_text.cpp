@@ -205,11 +205,12 @@ std::optional<Label> nextStrictLabel(LabelReader& reader) {
     if (atEnd(reader)) {
         return std::nullopt;
     }
-    Label label{reader.labelsRead + 1, reader.linesRead + 1 + FIRST_TEXT_LINE, {}};
+    Label label{reader.labelsRead + 1, reader.linesRead + 1 + FIRST_TEXT_LINE, {}, {}};
     for (int place = 0; place < LINES_PER_LABEL; ++place) {
         std::string text = strictLine(reader, place);
         if (place >= FIRST_TEXT_LINE && place <= LAST_TEXT_LINE) {
             label.lines.push_back(text);
+            label.fileLines.push_back(reader.linesRead);
         }
     }
     return label;
@@ -217,7 +218,7 @@ std::optional<Label> nextStrictLabel(LabelReader& reader) {
 
 // Lenient: a label is a run of lines with text, whatever ends them.
 std::optional<Label> nextLenientLabel(LabelReader& reader) {
-    Label label{reader.labelsRead + 1, 0, {}};
+    Label label{reader.labelsRead + 1, 0, {}, {}};
     while (readRawLine(reader)) {
         std::string text = decoded(reader, reader.line);
         if (!text.empty()) {
@@ -225,6 +226,7 @@ std::optional<Label> nextLenientLabel(LabelReader& reader) {
                 label.firstLine = reader.linesRead;
             }
             label.lines.push_back(text);
+            label.fileLines.push_back(reader.linesRead);
             requireShowable(reader, label);
         } else if (!label.lines.empty()) {
             break;
@@ -238,15 +240,23 @@ std::optional<Label> nextLenientLabel(LabelReader& reader) {
 
 // Empty lines around the text would take room from it and move it off the centre; inside
 // it, they are an empty field (a missing street), unless the user wants them kept.
-void makeBlock(std::vector<std::string>& lines, bool keepEmptyLines) {
+void makeBlock(Label& label, bool keepEmptyLines) {
+    std::vector<std::string>& lines = label.lines;
     auto isEmpty = [](const std::string& line) { return line.empty(); };
-    if (!keepEmptyLines) {
-        lines.erase(std::remove_if(lines.begin(), lines.end(), isEmpty), lines.end());
-        return;
+    auto first = std::find_if_not(lines.begin(), lines.end(), isEmpty) - lines.begin();
+    auto end = lines.rend() - std::find_if_not(lines.rbegin(), lines.rend(), isEmpty);
+    std::size_t kept = 0;
+    for (auto i = first; i < end; ++i) {
+        if (keepEmptyLines || !lines[i].empty()) {
+            if (static_cast<decltype(i)>(kept) != i) {
+                lines[kept] = std::move(lines[i]);
+                label.fileLines[kept] = label.fileLines[i];
+            }
+            ++kept;
+        }
     }
-    auto last = std::find_if_not(lines.rbegin(), lines.rend(), isEmpty);
-    lines.erase(last.base(), lines.end());
-    lines.erase(lines.begin(), std::find_if_not(lines.begin(), lines.end(), isEmpty));
+    lines.resize(kept);
+    label.fileLines.resize(kept);
 }
 
 } // namespace
@@ -273,7 +283,7 @@ std::optional<Label> nextLabel(LabelReader& reader) {
         reader.reading.lenient ? nextLenientLabel(reader) : nextStrictLabel(reader);
     if (label) {
         ++reader.labelsRead;
-        makeBlock(label->lines, reader.reading.keepEmptyLines);
+        makeBlock(*label, reader.reading.keepEmptyLines);
     }
     // A read error looks like the end of the file to the reader; it must not pass as one.
     if (std::ferror(reader.input)) {

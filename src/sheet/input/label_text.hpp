@@ -18,6 +18,7 @@ struct Label {
     long number;                    // counted from 1 in the file
     long firstLine;                 // the line of the file its text starts on
     std::vector<std::string> lines; // UTF-8, in order, leading blanks kept, trailing dropped
+    std::vector<long> fileLines;    // the line of the file each of `lines` is
 };
 
 struct LabelReading {

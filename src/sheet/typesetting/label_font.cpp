@@ -11,6 +11,7 @@ namespace {
 // Metrics are taken at a large size, so that Pango's 1/1024 units lose nothing that shows.
 constexpr double REFERENCE_SIZE = 100.0;
 constexpr gunichar PLANE_END = 0x10000;
+constexpr signed char NOT_LOOKED_UP = -2;
 
 cairo_font_options_t* proportionalOptions() {
     cairo_font_options_t* options = cairo_font_options_create();
@@ -120,6 +121,22 @@ bool isGenericFamily(const std::string& family) {
     return false;
 }
 
+// Characters a layout draws as nothing, which no font needs a glyph for: format characters
+// (joiners, marks of direction), variation selectors and the like.
+bool drawsAsNothing(gunichar character) {
+    return g_unichar_type(character) == G_UNICODE_FORMAT ||
+           (character >= 0xFE00 && character <= 0xFE0F) ||
+           (character >= 0xE0100 && character <= 0xE01EF) ||
+           (character >= 0x180B && character <= 0x180D) || character == 0x034F;
+}
+
+int lookUpFontFor(const LabelFont& font, gunichar character) {
+    if (font.font != nullptr && pango_font_has_char(font.font, character)) {
+        return FIRST_FONT;
+    }
+    return drawsAsNothing(character) ? FIRST_FONT : NO_FONT;
+}
+
 } // namespace
 
 LabelFont::LabelFont(const std::string& family)
@@ -148,6 +165,29 @@ LabelFont::~LabelFont() {
     cairo_font_options_destroy(options);
     pango_font_description_free(description);
     g_object_unref(context);
+}
+
+int fontFor(LabelFont& font, gunichar character) {
+    if (character >= PLANE_END) {
+        return lookUpFontFor(font, character);
+    }
+    if (font.drawnBy.empty()) {
+        font.drawnBy.resize(PLANE_END, NOT_LOOKED_UP);
+    }
+    signed char& drawing = font.drawnBy[character];
+    if (drawing == NOT_LOOKED_UP) {
+        drawing = static_cast<signed char>(lookUpFontFor(font, character));
+    }
+    return drawing;
+}
+
+void setLayoutText(LabelFont& /*font*/, PangoLayout* layout, const std::string& text) {
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    // Fallback is off, so that no font but the label font stands in.
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_fallback_new(FALSE));
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
 }
 
 void requireFont(const LabelFont& font, const std::string& option) {
