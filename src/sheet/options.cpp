@@ -390,7 +390,9 @@ std::string helpText() {
            " pt\n"
            "      --font FAMILY      the font (default \"" +
            DEFAULT_FONT +
-           "\")\n"
+           "\"); in a list\n"
+           "                         FAMILY,FAMILY... the later ones draw, in order,\n"
+           "                         what the first lacks\n"
            "      --margin LENGTH    the text's margin inside each label (default: the\n"
            "                         template's, else 1/16 in)\n"
            "      --scale X,Y        stretch everything by X across and Y down (" +

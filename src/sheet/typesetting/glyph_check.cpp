@@ -10,7 +10,23 @@
 namespace {
 
 bool isListed(const LabelFont& font, const char* family) {
-    return strcasecmp(family, font.family.c_str()) == 0;
+    if (strcasecmp(family, font.family.c_str()) == 0) {
+        return true;
+    }
+    for (const LaterFont& laterFont : font.later) {
+        if (strcasecmp(family, laterFont.family.c_str()) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string listed(const LabelFont& font) {
+    std::string names = font.family;
+    for (const LaterFont& laterFont : font.later) {
+        names += "," + laterFont.family;
+    }
+    return names;
 }
 
 // Of the installed fonts, in the order fontconfig would fall back to them from the first
@@ -53,8 +69,9 @@ std::string familyWith(const LabelFont& font, gunichar character) {
     throw SheetError{BAD_INPUT, fileName,
                      "line " + std::to_string(label.fileLines[line]) + " (label " +
                          std::to_string(label.number) + "), column " + std::to_string(column) +
-                         ": " + code + " \"" + shown + "\" is not in --font \"" + font.family +
-                         "\"; " + where};
+                         ": " + code + " \"" + shown + "\"" +
+                         (font.later.empty() ? " is not in" : " is in none of") + " --font \"" +
+                         listed(font) + "\"; " + where};
 }
 
 } // namespace

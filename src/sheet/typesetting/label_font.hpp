@@ -1,9 +1,10 @@
 #pragma once
-// The font the labels are set in, found through fontconfig, with what the fit needs to know
-// of it: its line height and baseline, whether it is fixed-pitch, and for a fixed-pitch font
-// the glyph and advance of each character it draws on its own (so that a label of such
-// characters is measured by adding advances, without a text layout). No other font ever
-// stands in for a character it lacks.
+// The fonts the labels are set in, found through fontconfig: the first family of the list,
+// with what the fit needs to know of it (its line height and baseline, whether it is
+// fixed-pitch, and for a fixed-pitch font the glyph and advance of each character it draws on
+// its own, so that a label of such characters is measured by adding advances, without a text
+// layout), and the later families, which draw in order what the first lacks. No other font
+// ever stands in for a character.
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -21,17 +22,25 @@ struct PlainGlyph {
     GlyphLookup lookup = GlyphLookup::notYet;
 };
 
-// Whether the font draws a character.
+// A later family of the list and its font, for the characters the ones before it lack.
+struct LaterFont {
+    std::string family;
+    PangoFont* font; // owned
+};
+
+// Which font of the list draws a character: FIRST_FONT, an index past it into `later`, or
+// NO_FONT.
 constexpr int NO_FONT = -1;
 constexpr int FIRST_FONT = 0;
 
 struct LabelFont {
-    explicit LabelFont(const std::string& family);
+    // `families`: one family, or several separated by commas.
+    explicit LabelFont(const std::string& families);
     ~LabelFont();
     LabelFont(const LabelFont&) = delete;
     LabelFont& operator=(const LabelFont&) = delete;
 
-    std::string family;
+    std::string family;    // the first of the list
     PangoFontMap* fonts;   // not owned: fontconfig's, for the life of the process
     PangoContext* context; // sizes scale in proportion: unhinted, unrounded, 72 per inch
     PangoFontDescription* description;
@@ -39,14 +48,15 @@ struct LabelFont {
     cairo_font_face_t* face; // the same font for drawing glyphs directly
     cairo_font_options_t* options;
     bool fixedPitch = false;
-    double lineHeight = 0;            // per point of size
-    double ascent = 0;                // from a line's top to its baseline, per point of size
-    std::vector<PlainGlyph> plain;    // by code point, the Basic Multilingual Plane
+    double lineHeight = 0;         // per point of size
+    double ascent = 0;             // from a line's top to its baseline, per point of size
+    std::vector<PlainGlyph> plain; // by code point, the Basic Multilingual Plane
+    std::vector<LaterFont> later;
     std::vector<signed char> drawnBy; // fontFor's answers by code point, once looked up
 };
 
-// Throws a SheetError (status 1) naming `option` when fontconfig has no font of that family
-// (it would silently hand out another in its stead). A generic family (monospace, sans,
+// Throws a SheetError (status 1) naming `option` when fontconfig has no font of a family of the
+// list (it would silently hand out another in its stead). A generic family (monospace, sans,
 // serif) takes the font fontconfig has for it.
 void requireFont(const LabelFont& font, const std::string& option);
 
@@ -56,9 +66,13 @@ const PlainGlyph* plainGlyph(LabelFont& font, gunichar character);
 // A new text layout in the font at `size` points; the caller frees it (g_object_unref).
 PangoLayout* layoutAt(LabelFont& font, double size);
 
-// FIRST_FONT when the font has `character`, else NO_FONT. A character that is drawn as
-// nothing (a joiner, a variation selector) needs no glyph and counts as the font's.
+// The font of the list that draws `character`: the first that has it (FIRST_FONT, or 1 + its
+// index in `later`), or NO_FONT. A character that is drawn as nothing (a joiner, a variation
+// selector) needs no glyph and counts as the first font's.
 int fontFor(LabelFont& font, gunichar character);
 
-// Puts `text` in a layout of layoutAt, with no other font standing in for the font's.
+// The family of fontFor's answer.
+const std::string& familyOf(const LabelFont& font, int index);
+
+// Puts `text` in a layout of layoutAt, each character in the font of the list that has it.
 void setLayoutText(LabelFont& font, PangoLayout* layout, const std::string& text);

@@ -49,4 +49,36 @@ TEST(LabelFonts, OnlyTheFontAskedForIsInTheDocument) {
     EXPECT_NE(findWord(wordsOf(fonts.dir / "labels.pdf"), "\xD0\x96\xD0\xB0\xD0\xBD"), nullptr);
 }
 
+// The later family draws only what the first lacks, word by word inside the label, and the
+// plain characters stay the first font's.
+TEST(LabelFonts, ALaterFamilyDrawsWhatTheFirstLacks) {
+    OwnFonts fonts(DEJAVU);
+    writeFileBytes(fonts.dir / "labels.txt",
+                   labelFileOf({{"Ana Berg", "12 Elm Street", "Greenfield MA"},
+                                {"Tr\xE1\xBA\xA7n \xE1\xBA\xA4n", "12 Elm Street", "Hanoi"}}));
+    SheetRun run =
+        runSheetWithFonts(fonts, {"--encoding", "UTF-8", "--font", "DejaVu Sans Mono,DejaVu Sans",
+                                  "--outline", fonts.dir / "labels.txt"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(fontsOf(fonts.dir / "labels.pdf"),
+              (std::set<std::string>{"DejaVuSansMono", "DejaVuSans"}));
+    std::vector<PdfWord> words = wordsOf(fonts.dir / "labels.pdf");
+    const PdfWord* name = findWord(words, "Tr\xE1\xBA\xA7n");
+    const PdfWord* first = findWord(words, "\xE1\xBA\xA4n");
+    const PdfWord* street = findWord(words, "Hanoi");
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(street, nullptr);
+    // Avery 5160's second label: 2.90625 in from the left, 0.5 in from the top, 2.625 x 1 in.
+    for (const PdfWord* word : {name, first, street}) {
+        EXPECT_GT(word->xMin, 2.90625 * 72);
+        EXPECT_LT(word->xMax, (2.90625 + 2.625) * 72);
+        EXPECT_GT(word->yMin, 0.5 * 72);
+        EXPECT_LT(word->yMax, 1.5 * 72);
+    }
+    EXPECT_LT(name->xMax, first->xMin);
+    EXPECT_LT(first->yMax, street->yMin + 1);
+}
+
 } // namespace

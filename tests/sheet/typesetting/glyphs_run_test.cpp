@@ -61,6 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Kim \xF0\x9F\x98\x80", "1 Main St", "Town"},
                      "line 8 (label 2), column 5: U+1F600 \"\xF0\x9F\x98\x80\" is not in "
                      "--font \"DejaVu Sans Mono\"; DejaVu Sans has it"},
+        MissingGlyph{"CjkThatNoFontOfTheListHas",
+                     MONO_AND_SANS,
+                     {"--encoding", "UTF-8", "--font", "DejaVu Sans Mono, DejaVu Sans"},
+                     {"Kim", "\xE1\xBA\xA4 \xE5\xB1\xB1", "Town"},
+                     "line 9 (label 2), column 3: U+5C71 \"\xE5\xB1\xB1\" is in none of "
+                     "--font \"DejaVu Sans Mono,DejaVu Sans\"; no installed font has it"},
         // One byte of TSCII is up to four Tamil characters, twelve bytes of UTF-8: the line is
         // read whole, and its text reaches the check of the fonts (no font here has Tamil).
         MissingGlyph{"TsciiThatExpands",
@@ -75,6 +81,40 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Kim", "\xE5\xB1\xB1", "Town"},
                      "line 9 (label 2), column 1: U+5C71 \"\xE5\xB1\xB1\" is not in "
                      "--font \"DejaVu Sans\"; no installed font has it"}),
+    CaseName());
+
+struct FontList {
+    std::string name;
+    std::string fontOption;
+    std::string message; // empty for a run that is set
+};
+
+class FontLists : public testing::TestWithParam<FontList> {};
+
+TEST_P(FontLists, NeedEveryFamily) {
+    OwnFonts fonts(MONO_AND_SANS);
+    writeFileBytes(fonts.dir / "labels.txt",
+                   labelFileOf({{"Kim", "L\xC3\xAA \xE1\xBA\xA4n", "Town"}}));
+    SheetRun run = runSheetWithFonts(
+        fonts, {"--encoding", "UTF-8", "--font", GetParam().fontOption, fonts.dir / "labels.txt"});
+    if (GetParam().message.empty()) {
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.errors, "");
+        return;
+    }
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, "tagsmith-sheet: --font: " + GetParam().message + "\n");
+    EXPECT_FALSE(fileExists(fonts.dir / "labels.pdf"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, FontLists,
+    testing::Values(
+        FontList{"TwoFamilies", "DejaVu Sans Mono,DejaVu Sans", ""},
+        FontList{"BlanksAroundFamilies", " DejaVu Sans Mono ,  DejaVu Sans ", ""},
+        FontList{"ALaterFamilyMissing", "DejaVu Sans Mono,No Such Sans",
+                 "no font 'No Such Sans' through fontconfig (fc-list lists the fonts there are)"},
+        FontList{"AnEmptyFamily", "DejaVu Sans Mono,,DejaVu Sans", "an empty family in the list"}),
     CaseName());
 
 // A joiner or a variation selector is drawn as nothing, so no font needs a glyph for it.
