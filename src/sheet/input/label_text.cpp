@@ -176,27 +176,32 @@ void requireShowable(const LabelReader& reader, const Label& label) {
     }
 }
 
+// A file not in tagsmith's layout may still be a label file of another program.
+[[noreturn]] void failOffLayout(const LabelReader& reader, const std::string& what) {
+    failAtLine(reader, what + " (--lenient reads files in other layouts)");
+}
+
 // The line of a six-line group, checked against the layout tagsmith writes.
 std::string strictLine(LabelReader& reader, int place) {
     std::optional<LineEnd> end = readRawLine(reader);
     if (!end) {
-        failAtLine(reader, "the file ends inside this label: it is cut short");
+        failOffLayout(reader, "the file ends inside this label: it is cut short");
     }
     switch (*end) {
     case LineEnd::none:
-        failAtLine(reader, "the last line has no line end: the file is cut short");
+        failOffLayout(reader, "the last line has no line end: the file is cut short");
     case LineEnd::lf:
-        failAtLine(reader, "the line ends in LF alone, not CR LF");
+        failOffLayout(reader, "the line ends in LF alone, not CR LF");
     case LineEnd::cr:
-        failAtLine(reader, "the line ends in CR alone, not CR LF");
+        failOffLayout(reader, "the line ends in CR alone, not CR LF");
     case LineEnd::crlf:
         break;
     }
     std::string text = decoded(reader, reader.line);
     bool isTextLine = place >= FIRST_TEXT_LINE && place <= LAST_TEXT_LINE;
     if (!isTextLine && !text.empty()) {
-        failAtLine(reader, "this line of the label should be empty: a field of the label "
-                           "file holds a line end");
+        failOffLayout(reader, "this line of the label should be empty: a field of the label "
+                              "file holds a line end");
     }
     return text;
 }
