@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include <strings.h>
+
 #include "sheet/base/sheet_error.hpp"
 #include "sheet/input/text_conversion.hpp"
+#include "sheet/input/utf8_check.hpp"
 
 namespace {
 
@@ -145,10 +148,26 @@ std::string withoutByteOrderMark(const LabelReader& reader, const std::string& b
     return text;
 }
 
+// A line with bytes beyond ASCII tells UTF-8 from CP437: one that is not UTF-8 settles it.
+void watchForUtf8(LabelReader& reader, const std::string& bytes) {
+    if (!reader.readAsCp437 || reader.utf8Look == Utf8Look::notUtf8 ||
+        std::all_of(bytes.begin(), bytes.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return;
+    }
+    reader.utf8Look = utf8Fault(bytes) ? Utf8Look::notUtf8 : Utf8Look::utf8;
+}
+
+bool isCp437(const std::string& encoding) {
+    return strcasecmp(encoding.c_str(), "CP437") == 0 ||
+           strcasecmp(encoding.c_str(), "IBM437") == 0;
+}
+
 std::string decoded(LabelReader& reader, const std::string& bytes) {
     if (reader.keepsAscii && isPrintableAscii(bytes)) {
         return withoutTrailingBlanks(bytes);
     }
+    watchForUtf8(reader, bytes);
     Conversion conversion = convertedToUtf8(reader.decoder, bytes, LONGEST_LINE);
     if (conversion.fault) {
         failOnByte(reader, bytes, *conversion.fault);
@@ -277,6 +296,7 @@ LabelReader::LabelReader(std::FILE* input, const std::string& fileName, const La
                          "'" + reading.encoding + "' cannot be used: " + std::strerror(errno)};
     }
     keepsAscii = encodingKeepsAscii(decoder);
+    readAsCp437 = isCp437(reading.encoding);
 }
 
 LabelReader::~LabelReader() {
@@ -295,4 +315,8 @@ std::optional<Label> nextLabel(LabelReader& reader) {
         throw SheetError{BAD_INPUT, reader.fileName, "cannot be read"};
     }
     return label;
+}
+
+bool looksLikeUtf8(const LabelReader& reader) {
+    return reader.utf8Look == Utf8Look::utf8;
 }

@@ -27,6 +27,9 @@ struct LabelReading {
     bool keepEmptyLines = false; // empty lines inside a label stay in its block
 };
 
+// What the bytes of a file read as CP437 have looked like so far, as UTF-8.
+enum class Utf8Look : unsigned char { asciiOnly, utf8, notUtf8 };
+
 struct LabelReader {
     // Throws a SheetError (status 1) naming `--encoding` for an encoding iconv lacks.
     LabelReader(std::FILE* input, const std::string& fileName, const LabelReading& reading);
@@ -39,7 +42,9 @@ struct LabelReader {
     LabelReading reading;
     iconv_t decoder;
     bool keepsAscii = false; // printable ASCII is the same in the encoding
-    std::string line;        // the bytes of the line last read
+    bool readAsCp437 = false;
+    Utf8Look utf8Look = Utf8Look::asciiOnly;
+    std::string line; // the bytes of the line last read
     long linesRead = 0;
     long labelsRead = 0;
 };
@@ -48,3 +53,7 @@ struct LabelReader {
 // lenient, only bytes that are not text in the encoding) throws a SheetError (status 1)
 // naming the file, the line and the label.
 std::optional<Label> nextLabel(LabelReader& reader);
+
+// Whether the file, read to its end as CP437, is valid UTF-8 with characters beyond ASCII:
+// most likely a UTF-8 file read in the wrong encoding.
+bool looksLikeUtf8(const LabelReader& reader);
