@@ -7,6 +7,8 @@
 
 #include <strings.h>
 
+#include <glib.h>
+
 #include "sheet/base/sheet_error.hpp"
 #include "sheet/input/text_conversion.hpp"
 #include "sheet/input/utf8_check.hpp"
@@ -163,7 +165,22 @@ bool isCp437(const std::string& encoding) {
            strcasecmp(encoding.c_str(), "IBM437") == 0;
 }
 
-std::string decoded(LabelReader& reader, const std::string& bytes) {
+// Capitals by Unicode's own rules, the same in every locale: the program never takes the
+// environment's (setlocale), so GLib's Turkish and Lithuanian rules never apply. ß is SS.
+std::string inCapitals(std::string text) {
+    if (isPrintableAscii(text)) {
+        std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+            return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        });
+        return text;
+    }
+    gchar* capitals = g_utf8_strup(text.c_str(), static_cast<gssize>(text.size()));
+    std::string result(capitals);
+    g_free(capitals);
+    return result;
+}
+
+std::string decodedAsIs(LabelReader& reader, const std::string& bytes) {
     if (reader.keepsAscii && isPrintableAscii(bytes)) {
         return withoutTrailingBlanks(bytes);
     }
@@ -180,6 +197,11 @@ std::string decoded(LabelReader& reader, const std::string& bytes) {
         conversion.text = withoutByteOrderMark(reader, bytes, std::move(conversion.text));
     }
     return withoutTrailingBlanks(withControlsReplaced(conversion.text));
+}
+
+std::string decoded(LabelReader& reader, const std::string& bytes) {
+    std::string text = decodedAsIs(reader, bytes);
+    return reader.reading.uppercase ? inCapitals(std::move(text)) : text;
 }
 
 // A run of lines has no end in itself; it ends where no label could show it.

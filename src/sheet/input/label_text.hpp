@@ -25,6 +25,7 @@ struct LabelReading {
     std::string encoding = DEFAULT_ENCODING;
     bool lenient = false;        // any line ends; labels split at empty lines
     bool keepEmptyLines = false; // empty lines inside a label stay in its block
+    bool uppercase = false;      // every letter in capitals
 };
 
 // What the bytes of a file read as CP437 have looked like so far, as UTF-8.
