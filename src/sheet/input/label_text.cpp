@@ -23,6 +23,8 @@ constexpr int LAST_TEXT_LINE = 3;
 constexpr std::size_t LONGEST_LINE = 64 * 1024;
 constexpr std::size_t LONGEST_LABEL = 64 * 1024;
 constexpr std::size_t MOST_LABEL_LINES = 200;
+// The lines of a label's bits in leftOut. Only a six-line group leaves out lines inside it.
+constexpr long MOST_NOTED_LEFT_OUT = 64;
 
 enum class LineEnd { crlf, lf, cr, none };
 
@@ -165,24 +167,29 @@ bool isCp437(const std::string& encoding) {
            strcasecmp(encoding.c_str(), "IBM437") == 0;
 }
 
+// ASCII's letters in capitals, in place: most label text is ASCII alone.
+void inAsciiCapitals(std::string& text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    });
+}
+
 // Capitals by Unicode's own rules, the same in every locale: the program never takes the
 // environment's (setlocale), so GLib's Turkish and Lithuanian rules never apply. ß is SS.
-std::string inCapitals(std::string text) {
-    if (isPrintableAscii(text)) {
-        std::transform(text.begin(), text.end(), text.begin(), [](char c) {
-            return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        });
-        return text;
-    }
+std::string inCapitals(const std::string& text) {
     gchar* capitals = g_utf8_strup(text.c_str(), static_cast<gssize>(text.size()));
     std::string result(capitals);
     g_free(capitals);
     return result;
 }
 
-std::string decodedAsIs(LabelReader& reader, const std::string& bytes) {
+std::string decoded(LabelReader& reader, const std::string& bytes) {
     if (reader.keepsAscii && isPrintableAscii(bytes)) {
-        return withoutTrailingBlanks(bytes);
+        std::string text = withoutTrailingBlanks(bytes);
+        if (reader.reading.uppercase) {
+            inAsciiCapitals(text);
+        }
+        return text;
     }
     watchForUtf8(reader, bytes);
     Conversion conversion = convertedToUtf8(reader.decoder, bytes, LONGEST_LINE);
@@ -196,12 +203,11 @@ std::string decodedAsIs(LabelReader& reader, const std::string& bytes) {
     if (reader.linesRead == 1) {
         conversion.text = withoutByteOrderMark(reader, bytes, std::move(conversion.text));
     }
-    return withoutTrailingBlanks(withControlsReplaced(conversion.text));
-}
-
-std::string decoded(LabelReader& reader, const std::string& bytes) {
-    std::string text = decodedAsIs(reader, bytes);
-    return reader.reading.uppercase ? inCapitals(std::move(text)) : text;
+    std::string text = withoutTrailingBlanks(withControlsReplaced(conversion.text));
+    if (reader.reading.uppercase) {
+        return inCapitals(text);
+    }
+    return text;
 }
 
 // A run of lines has no end in itself; it ends where no label could show it.
@@ -251,12 +257,11 @@ std::optional<Label> nextStrictLabel(LabelReader& reader) {
     if (atEnd(reader)) {
         return std::nullopt;
     }
-    Label label{reader.labelsRead + 1, reader.linesRead + 1 + FIRST_TEXT_LINE, {}, {}};
+    Label label{reader.labelsRead + 1, reader.linesRead + 1 + FIRST_TEXT_LINE, {}, 0};
     for (int place = 0; place < LINES_PER_LABEL; ++place) {
         std::string text = strictLine(reader, place);
         if (place >= FIRST_TEXT_LINE && place <= LAST_TEXT_LINE) {
             label.lines.push_back(text);
-            label.fileLines.push_back(reader.linesRead);
         }
     }
     return label;
@@ -264,7 +269,7 @@ std::optional<Label> nextStrictLabel(LabelReader& reader) {
 
 // Lenient: a label is a run of lines with text, whatever ends them.
 std::optional<Label> nextLenientLabel(LabelReader& reader) {
-    Label label{reader.labelsRead + 1, 0, {}, {}};
+    Label label{reader.labelsRead + 1, 0, {}, 0};
     while (readRawLine(reader)) {
         std::string text = decoded(reader, reader.line);
         if (!text.empty()) {
@@ -272,7 +277,6 @@ std::optional<Label> nextLenientLabel(LabelReader& reader) {
                 label.firstLine = reader.linesRead;
             }
             label.lines.push_back(text);
-            label.fileLines.push_back(reader.linesRead);
             requireShowable(reader, label);
         } else if (!label.lines.empty()) {
             break;
@@ -285,24 +289,25 @@ std::optional<Label> nextLenientLabel(LabelReader& reader) {
 }
 
 // Empty lines around the text would take room from it and move it off the centre; inside
-// it, they are an empty field (a missing street), unless the user wants them kept.
+// it, they are an empty field (a missing street), unless the user wants them kept. The lines
+// left out are noted, so that the others keep their lines of the file.
 void makeBlock(Label& label, bool keepEmptyLines) {
     std::vector<std::string>& lines = label.lines;
     auto isEmpty = [](const std::string& line) { return line.empty(); };
     auto first = std::find_if_not(lines.begin(), lines.end(), isEmpty) - lines.begin();
     auto end = lines.rend() - std::find_if_not(lines.rbegin(), lines.rend(), isEmpty);
     std::size_t kept = 0;
-    for (auto i = first; i < end; ++i) {
-        if (keepEmptyLines || !lines[i].empty()) {
-            if (static_cast<decltype(i)>(kept) != i) {
+    for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(lines.size()); ++i) {
+        if (i >= first && i < end && (keepEmptyLines || !lines[i].empty())) {
+            if (static_cast<std::ptrdiff_t>(kept) != i) {
                 lines[kept] = std::move(lines[i]);
-                label.fileLines[kept] = label.fileLines[i];
             }
             ++kept;
+        } else if (i < MOST_NOTED_LEFT_OUT) {
+            label.leftOut |= 1UL << i;
         }
     }
     lines.resize(kept);
-    label.fileLines.resize(kept);
 }
 
 } // namespace
@@ -341,4 +346,17 @@ std::optional<Label> nextLabel(LabelReader& reader) {
 
 bool looksLikeUtf8(const LabelReader& reader) {
     return reader.utf8Look == Utf8Look::utf8;
+}
+
+long fileLineOf(const Label& label, std::size_t index) {
+    long line = label.firstLine;
+    for (std::size_t kept = 0;; ++line) {
+        bool noted = line - label.firstLine < MOST_NOTED_LEFT_OUT;
+        if (!noted || (label.leftOut & 1UL << (line - label.firstLine)) == 0) {
+            if (kept == index) {
+                return line;
+            }
+            ++kept;
+        }
+    }
 }

@@ -18,7 +18,7 @@ struct Label {
     long number;                    // counted from 1 in the file
     long firstLine;                 // the line of the file its text starts on
     std::vector<std::string> lines; // UTF-8, in order, leading blanks kept, trailing dropped
-    std::vector<long> fileLines;    // the line of the file each of `lines` is
+    unsigned long leftOut;          // bit k: the file's line firstLine + k is not in `lines`
 };
 
 struct LabelReading {
@@ -54,6 +54,9 @@ struct LabelReader {
 // lenient, only bytes that are not text in the encoding) throws a SheetError (status 1)
 // naming the file, the line and the label.
 std::optional<Label> nextLabel(LabelReader& reader);
+
+// The line of the file that `label.lines[index]` was read from.
+long fileLineOf(const Label& label, std::size_t index);
 
 // Whether the file, read to its end as CP437, is valid UTF-8 with characters beyond ASCII:
 // most likely a UTF-8 file read in the wrong encoding.

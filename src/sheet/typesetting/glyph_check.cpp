@@ -67,11 +67,16 @@ std::string familyWith(const LabelFont& font, gunichar character) {
     std::string found = familyWith(font, character);
     std::string where = found.empty() ? "no installed font has it" : found + " has it";
     throw SheetError{BAD_INPUT, fileName,
-                     "line " + std::to_string(label.fileLines[line]) + " (label " +
+                     "line " + std::to_string(fileLineOf(label, line)) + " (label " +
                          std::to_string(label.number) + "), column " + std::to_string(column) +
                          ": " + code + " \"" + shown + "\"" +
                          (font.later.empty() ? " is not in" : " is in none of") + " --font \"" +
                          listed(font) + "\"; " + where};
+}
+
+// Most text is printable ASCII, which the fonts were checked for once.
+bool isPrintableAscii(char byte) {
+    return byte >= ' ' && byte < 0x7F;
 }
 
 } // namespace
@@ -79,10 +84,16 @@ std::string familyWith(const LabelFont& font, gunichar character) {
 void requireGlyphs(LabelFont& font, const std::string& fileName, const Label& label) {
     for (std::size_t line = 0; line < label.lines.size(); ++line) {
         const std::string& text = label.lines[line];
-        for (const char* at = text.c_str(); *at != '\0'; at = g_utf8_next_char(at)) {
+        const char* at = text.c_str();
+        while (*at != '\0') {
+            if (font.drawsAscii && isPrintableAscii(*at)) {
+                ++at;
+                continue;
+            }
             if (fontFor(font, g_utf8_get_char(at)) == NO_FONT) {
                 failOnCharacter(font, fileName, label, line, text, at);
             }
+            at = g_utf8_next_char(at);
         }
     }
 }

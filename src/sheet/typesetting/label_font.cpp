@@ -177,7 +177,8 @@ int lookUpFontFor(const LabelFont& font, gunichar character) {
         return FIRST_FONT;
     }
     for (std::size_t i = 0; i < font.later.size(); ++i) {
-        if (pango_font_has_char(font.later[i].font, character)) {
+        PangoFont* laterFont = font.later[i].font;
+        if (laterFont != nullptr && pango_font_has_char(laterFont, character)) {
             return static_cast<int>(i) + 1;
         }
     }
@@ -223,6 +224,10 @@ LabelFont::LabelFont(const std::string& families)
     std::vector<std::string> listed = familiesOf(families);
     for (auto name = listed.begin() + 1; name != listed.end(); ++name) {
         later.push_back(LaterFont{*name, loadFont(fonts, context, *name)});
+    }
+    drawsAscii = true;
+    for (gunichar character = ' '; character < 0x7F; ++character) {
+        drawsAscii = drawsAscii && lookUpFontFor(*this, character) != NO_FONT;
     }
     if (font == nullptr) {
         return;

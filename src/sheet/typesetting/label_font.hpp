@@ -53,6 +53,7 @@ struct LabelFont {
     std::vector<PlainGlyph> plain; // by code point, the Basic Multilingual Plane
     std::vector<LaterFont> later;
     std::vector<signed char> drawnBy; // fontFor's answers by code point, once looked up
+    bool drawsAscii = false;          // a font of the list has every printable ASCII character
 };
 
 // Throws a SheetError (status 1) naming `option` when fontconfig has no font of a family of the

@@ -55,6 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Kim", "", "L\xC3\xAA \xE1\xBA\xA4n"},
                      "line 10 (label 2), column 4: U+1EA4 \"\xE1\xBA\xA4\" is not in "
                      "--font \"DejaVu Sans Mono\"; DejaVu Sans has it"},
+        MissingGlyph{"EmptyLinesKeptInside",
+                     MONO_AND_SANS,
+                     {"--encoding", "UTF-8", "--keep-empty-lines"},
+                     {"", "Kim", "\xE5\xB1\xB1"},
+                     "line 10 (label 2), column 1: U+5C71 \"\xE5\xB1\xB1\" is not in "
+                     "--font \"DejaVu Sans Mono\"; no installed font has it"},
         MissingGlyph{"EmojiThatSansHas",
                      MONO_AND_SANS,
                      {"--encoding", "UTF-8"},
