@@ -15,8 +15,8 @@
 
 namespace {
 
-const std::vector<std::string> DEJAVU{"DejaVu Sans Mono", "DejaVu Sans", "DejaVu Serif",
-                                      "DejaVu Math TeX Gyre"};
+// All three have Cyrillic, Greek and Vietnamese; only the first two are asked for.
+const std::vector<std::string> DEJAVU{"DejaVu Sans Mono", "DejaVu Sans", "DejaVu Serif"};
 
 // The fonts of the document by their names, without the subset's prefix ("ABCDEF+"). A font
 // may be there twice, as its glyphs drawn directly and as a layout's.

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <fontconfig/fontconfig.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,12 +11,29 @@
 
 namespace {
 
+// The file of the family's regular font, as the machine's fontconfig finds it.
 std::string fileOfFamily(const std::string& family) {
-    SheetRun found = runCommand({"fc-match", "-f", "%{file}", family});
-    if (found.exitCode != 0 || found.output.empty()) {
-        throw std::runtime_error("fc-match finds no font for " + family);
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    FcChar8* file = nullptr;
+    FcChar8* found = nullptr;
+    std::string path;
+    if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+        FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch &&
+        family == reinterpret_cast<const char*>(found)) {
+        path = reinterpret_cast<const char*>(file);
     }
-    return found.output;
+    if (match != nullptr) {
+        FcPatternDestroy(match);
+    }
+    if (path.empty()) {
+        throw std::runtime_error("fontconfig has no font of the family " + family);
+    }
+    return path;
 }
 
 } // namespace
