@@ -38,6 +38,8 @@ add_library(tagsmith_sheet_input STATIC
     src/sheet/input/text_conversion.cpp
     src/sheet/input/utf8_check.cpp)
 target_link_libraries(tagsmith_sheet_input PUBLIC tagsmith_sheet_base)
+# Capitals by Unicode's rules come from GLib, which Pango brings.
+target_link_libraries(tagsmith_sheet_input PUBLIC PkgConfig::SHEET_LIBS)
 
 add_library(tagsmith_sheet_templates STATIC
     src/sheet/templates/template_files.cpp
@@ -60,6 +62,7 @@ add_library(tagsmith_sheet_typesetting STATIC
     src/sheet/typesetting/type_limits.cpp
     src/sheet/typesetting/clipping.cpp
     src/sheet/typesetting/label_check.cpp
+    src/sheet/typesetting/glyph_check.cpp
     src/sheet/typesetting/turning.cpp)
 target_link_libraries(tagsmith_sheet_typesetting PUBLIC tagsmith_sheet_input tagsmith_sheet_templates)
 

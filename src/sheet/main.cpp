@@ -57,6 +57,7 @@ LayoutChoice layoutChoiceOf(const Options& options, const SheetGeometry& sheet,
 
 CheckChoice checkChoiceOf(const Options& options, const SheetGeometry& sheet) {
     LabelReading reading{options.encoding, false, options.keepEmptyLines};
+    reading.uppercase = options.uppercase;
     TurnChoice turning{options.turn, isRoll(sheet)};
     return CheckChoice{reading, options.lenient, options.strict, options.sameSize, turning};
 }

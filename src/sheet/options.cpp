@@ -34,6 +34,7 @@ enum LongOnly {
     SCALE,
     FORMAT,
     TURN,
+    UPPERCASE,
 };
 
 const char SHORT_OPTIONS[] = ":o:t:e:hV";
@@ -59,6 +60,7 @@ const option LONG_OPTIONS[] = {
     {"test-page", no_argument, nullptr, TEST_PAGE},
     {"scale", required_argument, nullptr, SCALE},
     {"turn", required_argument, nullptr, TURN},
+    {"uppercase", no_argument, nullptr, UPPERCASE},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -246,6 +248,9 @@ void readOption(Options& options, int code, const char* value) {
     case KEEP_EMPTY_LINES:
         options.keepEmptyLines = true;
         break;
+    case UPPERCASE:
+        options.uppercase = true;
+        break;
     case STRICT:
         options.strict = true;
         break;
@@ -369,6 +374,7 @@ std::string helpText() {
            "      --lenient          any line ends; labels split at empty lines (a file\n"
            "                         in tagsmith's layout is read as it is)\n"
            "      --keep-empty-lines keep empty lines inside a label (default: dropped)\n"
+           "      --uppercase        set the labels in capitals\n"
            "      --start N          first label at position N of the first sheet (across,\n"
            "                         then down)\n"
            "      --offset X,Y       shift everything by X right and Y down (mm, in, pt)\n"
@@ -390,7 +396,9 @@ std::string helpText() {
            " pt\n"
            "      --font FAMILY      the font (default \"" +
            DEFAULT_FONT +
-           "\")\n"
+           "\"); in a list\n"
+           "                         FAMILY,FAMILY... the later ones draw, in order,\n"
+           "                         what the first lacks\n"
            "      --margin LENGTH    the text's margin inside each label (default: the\n"
            "                         template's, else 1/16 in)\n"
            "      --scale X,Y        stretch everything by X across and Y down (" +

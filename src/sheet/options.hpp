@@ -24,6 +24,7 @@ struct Options {
     std::string encoding = DEFAULT_ENCODING;
     bool lenient = false;
     bool keepEmptyLines = false;
+    bool uppercase = false;      // every label in capitals, as the post prefers
     bool strict = false;         // a label that would be clipped ends the run before any output
     bool sameSize = false;       // every label at the size of the one that needs the smallest
     Turn turn = Turn::automatic; // a label's text turned to run along a tall label

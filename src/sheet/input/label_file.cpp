@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include "sheet/base/report.hpp"
 #include "sheet/base/sheet_error.hpp"
 
 LabelFile openLabelFile(const std::string& name) {
@@ -17,5 +18,15 @@ LabelFile openLabelFile(const std::string& name) {
     if (!file) {
         throw SheetError{BAD_INPUT, name, std::string("cannot be opened: ") + std::strerror(errno)};
     }
-    return LabelFile{name, std::move(file)};
+    return LabelFile{name, std::move(file), false};
+}
+
+void noteEncoding(LabelFile& file, const LabelReader& reader) {
+    if (file.encodingNoted || !looksLikeUtf8(reader)) {
+        return;
+    }
+    file.encodingNoted = true;
+    report(file.name, "note: read as " + reader.reading.encoding +
+                          ", but it is UTF-8 with characters beyond ASCII; --encoding UTF-8 "
+                          "reads it as UTF-8");
 }

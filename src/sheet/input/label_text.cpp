@@ -5,8 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include <strings.h>
+
+#include <glib.h>
+
 #include "sheet/base/sheet_error.hpp"
 #include "sheet/input/text_conversion.hpp"
+#include "sheet/input/utf8_check.hpp"
 
 namespace {
 
@@ -18,6 +23,8 @@ constexpr int LAST_TEXT_LINE = 3;
 constexpr std::size_t LONGEST_LINE = 64 * 1024;
 constexpr std::size_t LONGEST_LABEL = 64 * 1024;
 constexpr std::size_t MOST_LABEL_LINES = 200;
+// The lines of a label's bits in leftOut. Only a six-line group leaves out lines inside it.
+constexpr long MOST_NOTED_LEFT_OUT = 64;
 
 enum class LineEnd { crlf, lf, cr, none };
 
@@ -145,10 +152,46 @@ std::string withoutByteOrderMark(const LabelReader& reader, const std::string& b
     return text;
 }
 
+// A line with bytes beyond ASCII tells UTF-8 from CP437: one that is not UTF-8 settles it.
+void watchForUtf8(LabelReader& reader, const std::string& bytes) {
+    if (!reader.readAsCp437 || reader.utf8Look == Utf8Look::notUtf8 ||
+        std::all_of(bytes.begin(), bytes.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return;
+    }
+    reader.utf8Look = utf8Fault(bytes) ? Utf8Look::notUtf8 : Utf8Look::utf8;
+}
+
+bool isCp437(const std::string& encoding) {
+    return strcasecmp(encoding.c_str(), "CP437") == 0 ||
+           strcasecmp(encoding.c_str(), "IBM437") == 0;
+}
+
+// ASCII's letters in capitals, in place: most label text is ASCII alone.
+void inAsciiCapitals(std::string& text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    });
+}
+
+// Capitals by Unicode's own rules, the same in every locale: the program never takes the
+// environment's (setlocale), so GLib's Turkish and Lithuanian rules never apply. ß is SS.
+std::string inCapitals(const std::string& text) {
+    gchar* capitals = g_utf8_strup(text.c_str(), static_cast<gssize>(text.size()));
+    std::string result(capitals);
+    g_free(capitals);
+    return result;
+}
+
 std::string decoded(LabelReader& reader, const std::string& bytes) {
     if (reader.keepsAscii && isPrintableAscii(bytes)) {
-        return withoutTrailingBlanks(bytes);
+        std::string text = withoutTrailingBlanks(bytes);
+        if (reader.reading.uppercase) {
+            inAsciiCapitals(text);
+        }
+        return text;
     }
+    watchForUtf8(reader, bytes);
     Conversion conversion = convertedToUtf8(reader.decoder, bytes, LONGEST_LINE);
     if (conversion.fault) {
         failOnByte(reader, bytes, *conversion.fault);
@@ -160,7 +203,11 @@ std::string decoded(LabelReader& reader, const std::string& bytes) {
     if (reader.linesRead == 1) {
         conversion.text = withoutByteOrderMark(reader, bytes, std::move(conversion.text));
     }
-    return withoutTrailingBlanks(withControlsReplaced(conversion.text));
+    std::string text = withoutTrailingBlanks(withControlsReplaced(conversion.text));
+    if (reader.reading.uppercase) {
+        return inCapitals(text);
+    }
+    return text;
 }
 
 // A run of lines has no end in itself; it ends where no label could show it.
@@ -176,27 +223,32 @@ void requireShowable(const LabelReader& reader, const Label& label) {
     }
 }
 
+// A file not in tagsmith's layout may still be a label file of another program.
+[[noreturn]] void failOffLayout(const LabelReader& reader, const std::string& what) {
+    failAtLine(reader, what + " (--lenient reads files in other layouts)");
+}
+
 // The line of a six-line group, checked against the layout tagsmith writes.
 std::string strictLine(LabelReader& reader, int place) {
     std::optional<LineEnd> end = readRawLine(reader);
     if (!end) {
-        failAtLine(reader, "the file ends inside this label: it is cut short");
+        failOffLayout(reader, "the file ends inside this label: it is cut short");
     }
     switch (*end) {
     case LineEnd::none:
-        failAtLine(reader, "the last line has no line end: the file is cut short");
+        failOffLayout(reader, "the last line has no line end: the file is cut short");
     case LineEnd::lf:
-        failAtLine(reader, "the line ends in LF alone, not CR LF");
+        failOffLayout(reader, "the line ends in LF alone, not CR LF");
     case LineEnd::cr:
-        failAtLine(reader, "the line ends in CR alone, not CR LF");
+        failOffLayout(reader, "the line ends in CR alone, not CR LF");
     case LineEnd::crlf:
         break;
     }
     std::string text = decoded(reader, reader.line);
     bool isTextLine = place >= FIRST_TEXT_LINE && place <= LAST_TEXT_LINE;
     if (!isTextLine && !text.empty()) {
-        failAtLine(reader, "this line of the label should be empty: a field of the label "
-                           "file holds a line end");
+        failOffLayout(reader, "this line of the label should be empty: a field of the label "
+                              "file holds a line end");
     }
     return text;
 }
@@ -205,7 +257,7 @@ std::optional<Label> nextStrictLabel(LabelReader& reader) {
     if (atEnd(reader)) {
         return std::nullopt;
     }
-    Label label{reader.labelsRead + 1, reader.linesRead + 1 + FIRST_TEXT_LINE, {}};
+    Label label{reader.labelsRead + 1, reader.linesRead + 1 + FIRST_TEXT_LINE, {}, 0};
     for (int place = 0; place < LINES_PER_LABEL; ++place) {
         std::string text = strictLine(reader, place);
         if (place >= FIRST_TEXT_LINE && place <= LAST_TEXT_LINE) {
@@ -217,7 +269,7 @@ std::optional<Label> nextStrictLabel(LabelReader& reader) {
 
 // Lenient: a label is a run of lines with text, whatever ends them.
 std::optional<Label> nextLenientLabel(LabelReader& reader) {
-    Label label{reader.labelsRead + 1, 0, {}};
+    Label label{reader.labelsRead + 1, 0, {}, 0};
     while (readRawLine(reader)) {
         std::string text = decoded(reader, reader.line);
         if (!text.empty()) {
@@ -237,16 +289,25 @@ std::optional<Label> nextLenientLabel(LabelReader& reader) {
 }
 
 // Empty lines around the text would take room from it and move it off the centre; inside
-// it, they are an empty field (a missing street), unless the user wants them kept.
-void makeBlock(std::vector<std::string>& lines, bool keepEmptyLines) {
+// it, they are an empty field (a missing street), unless the user wants them kept. The lines
+// left out are noted, so that the others keep their lines of the file.
+void makeBlock(Label& label, bool keepEmptyLines) {
+    std::vector<std::string>& lines = label.lines;
     auto isEmpty = [](const std::string& line) { return line.empty(); };
-    if (!keepEmptyLines) {
-        lines.erase(std::remove_if(lines.begin(), lines.end(), isEmpty), lines.end());
-        return;
+    auto first = std::find_if_not(lines.begin(), lines.end(), isEmpty) - lines.begin();
+    auto end = lines.rend() - std::find_if_not(lines.rbegin(), lines.rend(), isEmpty);
+    std::size_t kept = 0;
+    for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(lines.size()); ++i) {
+        if (i >= first && i < end && (keepEmptyLines || !lines[i].empty())) {
+            if (static_cast<std::ptrdiff_t>(kept) != i) {
+                lines[kept] = std::move(lines[i]);
+            }
+            ++kept;
+        } else if (i < MOST_NOTED_LEFT_OUT) {
+            label.leftOut |= 1UL << i;
+        }
     }
-    auto last = std::find_if_not(lines.rbegin(), lines.rend(), isEmpty);
-    lines.erase(last.base(), lines.end());
-    lines.erase(lines.begin(), std::find_if_not(lines.begin(), lines.end(), isEmpty));
+    lines.resize(kept);
 }
 
 } // namespace
@@ -262,6 +323,7 @@ LabelReader::LabelReader(std::FILE* input, const std::string& fileName, const La
                          "'" + reading.encoding + "' cannot be used: " + std::strerror(errno)};
     }
     keepsAscii = encodingKeepsAscii(decoder);
+    readAsCp437 = isCp437(reading.encoding);
 }
 
 LabelReader::~LabelReader() {
@@ -273,11 +335,28 @@ std::optional<Label> nextLabel(LabelReader& reader) {
         reader.reading.lenient ? nextLenientLabel(reader) : nextStrictLabel(reader);
     if (label) {
         ++reader.labelsRead;
-        makeBlock(label->lines, reader.reading.keepEmptyLines);
+        makeBlock(*label, reader.reading.keepEmptyLines);
     }
     // A read error looks like the end of the file to the reader; it must not pass as one.
     if (std::ferror(reader.input)) {
         throw SheetError{BAD_INPUT, reader.fileName, "cannot be read"};
     }
     return label;
+}
+
+bool looksLikeUtf8(const LabelReader& reader) {
+    return reader.utf8Look == Utf8Look::utf8;
+}
+
+long fileLineOf(const Label& label, std::size_t index) {
+    long line = label.firstLine;
+    for (std::size_t kept = 0;; ++line) {
+        bool noted = line - label.firstLine < MOST_NOTED_LEFT_OUT;
+        if (!noted || (label.leftOut & 1UL << (line - label.firstLine)) == 0) {
+            if (kept == index) {
+                return line;
+            }
+            ++kept;
+        }
+    }
 }

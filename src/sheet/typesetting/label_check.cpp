@@ -4,6 +4,7 @@
 
 #include "sheet/base/report.hpp"
 #include "sheet/base/sheet_error.hpp"
+#include "sheet/typesetting/glyph_check.hpp"
 
 namespace {
 
@@ -15,6 +16,7 @@ LabelCheck checkInReading(LabelFile& file, const CheckChoice& choice, const Labe
     check.reading = reading;
     bool needsSizes = choice.strict || choice.sameSize;
     check.labels = readEveryLabel(file, reading, [&](const Label& label) {
+        requireGlyphs(fitter.font, file.name, label);
         if (!needsSizes) {
             return;
         }

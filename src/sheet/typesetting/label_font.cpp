@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include "sheet/base/lengths.hpp"
 #include "sheet/base/sheet_error.hpp"
 #include "sheet/typesetting/type_limits.hpp"
@@ -11,6 +13,7 @@ namespace {
 // Metrics are taken at a large size, so that Pango's 1/1024 units lose nothing that shows.
 constexpr double REFERENCE_SIZE = 100.0;
 constexpr gunichar PLANE_END = 0x10000;
+constexpr signed char NOT_LOOKED_UP = -2;
 
 cairo_font_options_t* proportionalOptions() {
     cairo_font_options_t* options = cairo_font_options_create();
@@ -120,14 +123,112 @@ bool isGenericFamily(const std::string& family) {
     return false;
 }
 
+// The families of a list such as "DejaVu Sans Mono, DejaVu Sans", blanks around each
+// dropped; an empty one stays, to be refused.
+std::vector<std::string> familiesOf(const std::string& list) {
+    std::vector<std::string> families;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = std::min(list.find(',', start), list.size());
+        std::string name = list.substr(start, end - start);
+        name.erase(0, name.find_first_not_of(' '));
+        name.erase(name.find_last_not_of(' ') + 1);
+        families.push_back(name);
+        if (end == list.size()) {
+            return families;
+        }
+        start = end + 1;
+    }
+}
+
+PangoFont* loadFont(PangoFontMap* fonts, PangoContext* context, const std::string& family) {
+    PangoFontDescription* description = descriptionOf(family);
+    PangoFont* font = pango_font_map_load_font(fonts, context, description);
+    pango_font_description_free(description);
+    return font;
+}
+
+void requireFamily(const std::string& family, PangoFont* font, const std::string& option) {
+    if (family.empty()) {
+        throw SheetError{BAD_INPUT, option, "an empty family in the list"};
+    }
+    std::string found = foundFamily(font);
+    if (strcasecmp(found.c_str(), family.c_str()) == 0 ||
+        (!found.empty() && isGenericFamily(family))) {
+        return;
+    }
+    std::string hint = strcasecmp(family.c_str(), DEFAULT_FONT) == 0
+                           ? " (it comes with fonts-dejavu-core)"
+                           : " (fc-list lists the fonts there are)";
+    throw SheetError{BAD_INPUT, option, "no font '" + family + "' through fontconfig" + hint};
+}
+
+// Characters a layout draws as nothing, which no font needs a glyph for: format characters
+// (joiners, marks of direction), variation selectors and the like.
+bool drawsAsNothing(gunichar character) {
+    return g_unichar_type(character) == G_UNICODE_FORMAT ||
+           (character >= 0xFE00 && character <= 0xFE0F) ||
+           (character >= 0xE0100 && character <= 0xE01EF) ||
+           (character >= 0x180B && character <= 0x180D) || character == 0x034F;
+}
+
+int lookUpFontFor(const LabelFont& font, gunichar character) {
+    if (font.font != nullptr && pango_font_has_char(font.font, character)) {
+        return FIRST_FONT;
+    }
+    for (std::size_t i = 0; i < font.later.size(); ++i) {
+        PangoFont* laterFont = font.later[i].font;
+        if (laterFont != nullptr && pango_font_has_char(laterFont, character)) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return drawsAsNothing(character) ? FIRST_FONT : NO_FONT;
+}
+
+// Fallback is off, so that no font but the list's stands in; a run of characters that a
+// later family draws is set in that family.
+PangoAttrList* fontRuns(LabelFont& font, const std::string& text) {
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_fallback_new(FALSE));
+    int runFont = FIRST_FONT;
+    std::size_t runStart = 0;
+    auto endRun = [&](std::size_t end) {
+        if (runFont > FIRST_FONT) {
+            PangoAttribute* family = pango_attr_family_new(familyOf(font, runFont).c_str());
+            family->start_index = static_cast<guint>(runStart);
+            family->end_index = static_cast<guint>(end);
+            pango_attr_list_insert(attributes, family);
+        }
+    };
+    for (const char* at = text.c_str(); *at != '\0'; at = g_utf8_next_char(at)) {
+        int drawing = std::max(fontFor(font, g_utf8_get_char(at)), FIRST_FONT);
+        if (drawing != runFont) {
+            auto here = static_cast<std::size_t>(at - text.c_str());
+            endRun(here);
+            runFont = drawing;
+            runStart = here;
+        }
+    }
+    endRun(text.size());
+    return attributes;
+}
+
 } // namespace
 
-LabelFont::LabelFont(const std::string& family)
-    : family(family), fonts(pango_cairo_font_map_get_default()), context(nullptr),
-      description(descriptionOf(family)), font(nullptr), face(nullptr),
+LabelFont::LabelFont(const std::string& families)
+    : family(familiesOf(families).front()), fonts(pango_cairo_font_map_get_default()),
+      context(nullptr), description(descriptionOf(family)), font(nullptr), face(nullptr),
       options(proportionalOptions()) {
     context = proportionalContext(fonts, options);
     font = pango_font_map_load_font(fonts, context, description);
+    std::vector<std::string> listed = familiesOf(families);
+    for (auto name = listed.begin() + 1; name != listed.end(); ++name) {
+        later.push_back(LaterFont{*name, loadFont(fonts, context, *name)});
+    }
+    drawsAscii = true;
+    for (gunichar character = ' '; character < 0x7F; ++character) {
+        drawsAscii = drawsAscii && lookUpFontFor(*this, character) != NO_FONT;
+    }
     if (font == nullptr) {
         return;
     }
@@ -139,6 +240,11 @@ LabelFont::LabelFont(const std::string& family)
 }
 
 LabelFont::~LabelFont() {
+    for (LaterFont& laterFont : later) {
+        if (laterFont.font != nullptr) {
+            g_object_unref(laterFont.font);
+        }
+    }
     if (face != nullptr) {
         cairo_font_face_destroy(face);
     }
@@ -150,16 +256,36 @@ LabelFont::~LabelFont() {
     g_object_unref(context);
 }
 
-void requireFont(const LabelFont& font, const std::string& option) {
-    std::string found = foundFamily(font.font);
-    if (strcasecmp(found.c_str(), font.family.c_str()) == 0 ||
-        (!found.empty() && isGenericFamily(font.family))) {
-        return;
+int fontFor(LabelFont& font, gunichar character) {
+    if (character >= PLANE_END) {
+        return lookUpFontFor(font, character);
     }
-    std::string hint = strcasecmp(font.family.c_str(), DEFAULT_FONT) == 0
-                           ? " (it comes with fonts-dejavu-core)"
-                           : " (fc-list lists the fonts there are)";
-    throw SheetError{BAD_INPUT, option, "no font '" + font.family + "' through fontconfig" + hint};
+    if (font.drawnBy.empty()) {
+        font.drawnBy.resize(PLANE_END, NOT_LOOKED_UP);
+    }
+    signed char& drawing = font.drawnBy[character];
+    if (drawing == NOT_LOOKED_UP) {
+        drawing = static_cast<signed char>(lookUpFontFor(font, character));
+    }
+    return drawing;
+}
+
+const std::string& familyOf(const LabelFont& font, int index) {
+    return index == FIRST_FONT ? font.family : font.later[index - 1].family;
+}
+
+void setLayoutText(LabelFont& font, PangoLayout* layout, const std::string& text) {
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    PangoAttrList* attributes = fontRuns(font, text);
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+}
+
+void requireFont(const LabelFont& font, const std::string& option) {
+    requireFamily(font.family, font.font, option);
+    for (const LaterFont& laterFont : font.later) {
+        requireFamily(laterFont.family, laterFont.font, option);
+    }
 }
 
 const PlainGlyph* plainGlyph(LabelFont& font, gunichar character) {

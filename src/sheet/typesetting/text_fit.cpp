@@ -84,7 +84,7 @@ MeasuredLabel layOutText(LabelFont& font, const std::string& joined, double size
     text.font = &font;
     text.size = size;
     text.layout = TextLayout(layoutAt(font, size));
-    pango_layout_set_text(text.layout.get(), joined.data(), static_cast<int>(joined.size()));
+    setLayoutText(font, text.layout.get(), joined);
     PangoRectangle logical{};
     pango_layout_get_extents(text.layout.get(), nullptr, &logical);
     text.width = static_cast<double>(logical.width) / PANGO_SCALE;

@@ -46,16 +46,20 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutFault{"FieldHeldLineEnd",
                     GOOD + "\r\nKim\r\nLee\r\n1 Main St\r\nTown  99999\r\n\r\n\r\n",
                     "line 11 (label 2): this line of the label should be empty: a field of the "
-                    "label file holds a line end"},
+                    "label file holds a line end (--lenient reads files in other layouts)"},
         LayoutFault{"FieldHeldCarriageReturn",
                     GOOD + "\r\nKim\rLee\r\n1 Main St\r\nTown\r\n\r\n\r\n",
-                    "line 8 (label 2): the line ends in CR alone, not CR LF"},
+                    "line 8 (label 2): the line ends in CR alone, not CR LF (--lenient reads files "
+                    "in other layouts)"},
         LayoutFault{"CutShort", GOOD + "\r\nKim Lee\r\n1 Main St\r\n",
-                    "line 9 (label 2): the file ends inside this label: it is cut short"},
+                    "line 9 (label 2): the file ends inside this label: it is cut short (--lenient "
+                    "reads files in other layouts)"},
         LayoutFault{"CutInsideLine", GOOD + "\r\nKim Lee\r\n1 Ma",
-                    "line 9 (label 2): the last line has no line end: the file is cut short"},
+                    "line 9 (label 2): the last line has no line end: the file is cut short "
+                    "(--lenient reads files in other layouts)"},
         LayoutFault{"LineFeedsOnly", "\nAna Berg\n12 Elm Street\nGreenfield\n\n\n\nKim\nx\ny\n\n\n",
-                    "line 1 (label 1): the line ends in LF alone, not CR LF"}),
+                    "line 1 (label 1): the line ends in LF alone, not CR LF (--lenient reads files "
+                    "in other layouts)"}),
     CaseName());
 
 struct EncodingCase {

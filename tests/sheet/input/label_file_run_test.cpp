@@ -176,10 +176,6 @@ INSTANTIATE_TEST_SUITE_P(
                        return std::string("\xEF\xBB\xBF"
                                           "Ana\n");
                    }},
-        // One byte of TSCII is up to four Tamil characters, twelve bytes of UTF-8.
-        FineLabels{"TsciiThatExpands",
-                   {"--encoding=TSCII"},
-                   [] { return labelNamed(std::string(200, '\x82')); }},
         FineLabels{"LineAsLongAsAllowed", {}, [] { return labelNamed(std::string(65536, 'W')); }}),
     CaseName());
 

@@ -98,7 +98,7 @@ TEST(LabelText, AnEmptyFileHoldsNoLabels) {
 TEST(LabelText, FaultsNameLineAndLabel) {
     EXPECT_EQ(readAll("\r\nA\r\nB\r\nC\r\n\r\nD\r\n", false).error,
               "line 6 (label 1): this line of the label should be empty: a field of the label "
-              "file holds a line end");
+              "file holds a line end (--lenient reads files in other layouts)");
     EXPECT_EQ(readAll("\r\nA\r\nB\r\nC\r\n\r\n\r\n\r\nA\xC3\r\n", false, "UTF-8").error,
               "line 8 (label 2): byte 0xC3 at column 2 is not text in UTF-8");
 }

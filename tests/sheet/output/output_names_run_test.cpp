@@ -485,7 +485,7 @@ INSTANTIATE_TEST_SUITE_P(
     Changes, ChangedLabelFile,
     testing::Values(ChangeCase{"CutShortLabelAdded", "\r\nKim\r\n",
                                "line 30002 (label 5001): the file ends inside this label: it is "
-                               "cut short"},
+                               "cut short (--lenient reads files in other layouts)"},
                     ChangeCase{"WholeLabelAdded", "\r\nKim\r\nLee\r\nTown\r\n\r\n\r\n",
                                "changed while it was being set"}),
     CaseName());
