@@ -178,9 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         // One byte of TSCII is up to four Tamil characters, twelve bytes of UTF-8.
         FineLabels{"TsciiThatExpands",
-                   {"--encoding=TSCII"},
+                   {"--encoding=TSCII", "--clip"},
                    [] { return labelNamed(std::string(200, '\x82')); }},
-        FineLabels{"LineAsLongAsAllowed", {}, [] { return labelNamed(std::string(65536, 'W')); }}),
+        FineLabels{
+            "LineAsLongAsAllowed", {"--clip"}, [] { return labelNamed(std::string(65536, 'W')); }}),
     CaseName());
 
 // Text the encoding does not allow, and an encoding there is not.
