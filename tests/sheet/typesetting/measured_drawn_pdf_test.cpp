@@ -208,6 +208,28 @@ TEST(Wrapping, ALongLineIsBrokenAtASpaceLeftAlignedAtTheLargestSize) {
     EXPECT_EQ(runSheet({"--no-wrap", dir / "labels.txt"}).exitCode, 1);
 }
 
+// The size is chosen on the sheet as the template gives it; the printer's scale stretches
+// the text drawn with everything else.
+TEST(Sizes, AreChosenBeforeTheScale) {
+    TempDir dir;
+    std::string line(37, 'W'); // 8.08 pt on Avery 5160, 7.7 pt in a text area 5 % smaller
+    writeFileBytes(dir / "labels.txt", labelFileOf({{"Ana", line, "Town"}}));
+    ASSERT_EQ(runSheet({dir / "labels.txt", "-o", dir / "plain.pdf"}).exitCode, 0);
+    SheetRun scaled = runSheet({"--scale", "0.95,0.95", dir / "labels.txt", "-o", dir / "s.pdf"});
+    ASSERT_EQ(scaled.exitCode, 0) << scaled.errors;
+    std::vector<PdfWord> plainWords = wordsOf(dir / "plain.pdf");
+    std::vector<PdfWord> scaledWords = wordsOf(dir / "s.pdf");
+    const PdfWord* plain = findWord(plainWords, line);
+    const PdfWord* stretched = findWord(scaledWords, line);
+    ASSERT_TRUE(plain && stretched);
+    // Each fills its text area: the label scaled, less the margin.
+    EXPECT_NEAR(plain->xMax - plain->xMin, avery5160(0).width, 0.05);
+    EXPECT_NEAR(stretched->xMax - stretched->xMin, 0.95 * 2.625 * INCH - INCH / 8, 0.05);
+    for (double size : shownSizes(dir / "plain.pdf")) {
+        EXPECT_NEAR(size, 180 / (37 * 1233.0 / 2048), 1e-3);
+    }
+}
+
 TEST(Wrapping, ThePostalCodeLineStaysWholeWhereAnotherCanBreak) {
     TempDir dir;
     // At 10 pt both long lines would break; at 8.3 pt the postal code's line fits whole.
@@ -247,33 +269,12 @@ TEST(Wrapping, TurnedOnATallLabelWhereItIsLarger) {
     }
 }
 
-// The page at 300 dpi, a byte a pixel, 0 black.
-struct InkPage {
-    long width = 0;
-    long height = 0;
-    std::string pixels;
-};
-
-InkPage inkOf(const std::string& pdfPath, const std::string& stem) {
-    SheetRun run = runCommand({PDFTOPPM, "-gray", "-r", std::to_string(DPI), "-singlefile", "-f",
-                               "1", "-l", "1", pdfPath, stem});
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
-    std::string image = readFileBytes(stem + ".pgm");
-    InkPage page;
-    std::string magic;
-    int most = 0;
-    std::istringstream header(image);
-    header >> magic >> page.width >> page.height >> most;
-    page.pixels = image.substr(static_cast<std::size_t>(header.tellg()) + 1);
-    return page;
-}
-
 long pixel(double points) {
     return std::lround(points * DPI / INCH);
 }
 
 // Ink in the label's band past the text area's right edge, more than a pixel out.
-long inkPastTheRight(const InkPage& page, const TextArea& area) {
+long inkPastTheRight(const GrayPage& page, const TextArea& area) {
     long right = pixel(area.x + area.width) + 1;
     long inkedPixels = 0;
     for (long y = pixel(area.y) - 1; y <= pixel(area.y + area.height) + 1; ++y) {
@@ -307,7 +308,7 @@ TEST_P(Clips, CutAtWholeCharactersWithNothingPastTheTextArea) {
                               "clipped"),
               std::string::npos);
     TextArea area = avery5160(0);
-    EXPECT_EQ(inkPastTheRight(inkOf(dir / "labels.pdf", dir / "page"), area), 0);
+    EXPECT_EQ(inkPastTheRight(firstPageOf(dir / "labels.pdf", dir / "page", DPI), area), 0);
     std::vector<PdfWord> words = wordsOf(dir / "labels.pdf");
     for (const PdfWord& word : words) {
         EXPECT_TRUE(inside(word, avery5160(labelUnder(word)))) << word.text;
