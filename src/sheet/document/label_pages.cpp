@@ -5,6 +5,7 @@
 #include "sheet/base/report.hpp"
 #include "sheet/base/sheet_error.hpp"
 #include "sheet/document/progress.hpp"
+#include "sheet/typesetting/clipping.hpp"
 
 Rect fittingArea(const SheetGeometry& sheet, const LayoutChoice& choice) {
     Rect placed = labelTextArea(sheet, choice);

@@ -4,6 +4,7 @@
 
 #include "sheet/base/report.hpp"
 #include "sheet/base/sheet_error.hpp"
+#include "sheet/typesetting/clipping.hpp"
 
 namespace {
 

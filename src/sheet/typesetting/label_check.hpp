@@ -11,7 +11,6 @@
 #include "sheet/input/label_file.hpp"
 #include "sheet/input/label_text.hpp"
 #include "sheet/templates/sheet_geometry.hpp"
-#include "sheet/typesetting/clipping.hpp"
 #include "sheet/typesetting/label_setting.hpp"
 #include "sheet/typesetting/text_fit.hpp"
 

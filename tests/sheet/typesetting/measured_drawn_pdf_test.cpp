@@ -254,6 +254,27 @@ TEST(Wrapping, ThePostalCodeLineStaysWholeWhereAnotherCanBreak) {
     }
 }
 
+TEST(Wrapping, SameSizeFixesOnlyTheSize) {
+    TempDir dir;
+    std::string street = "1200 Lakeshore Boulevard, Building 4, Floor 3, Apartment 311";
+    writeFileBytes(dir / "labels.txt",
+                   labelFileOf({{"Ana", "Street", "Town"},
+                                {"Kim Lee", street, "Rancho Santa Margarita CA 92688-1234"}}));
+    ASSERT_EQ(runSheet({"--same-size", dir / "labels.txt"}).exitCode, 0);
+    std::vector<double> sizes = shownSizes(dir / "labels.pdf");
+    ASSERT_FALSE(sizes.empty());
+    for (double size : sizes) {
+        EXPECT_NEAR(size, sizes[0], 1e-3);
+        EXPECT_GE(size, 8 - 1e-3);
+        EXPECT_LT(size, 9);
+    }
+    std::vector<PdfWord> words = wordsOf(dir / "labels.pdf");
+    const PdfWord* lake = findWord(words, "Lakeshore");
+    const PdfWord* apartment = findWord(words, "Apartment");
+    ASSERT_TRUE(lake && apartment);
+    EXPECT_GT(apartment->yMin, lake->yMax - FONT_BOX); // still broken at that size
+}
+
 TEST(Wrapping, TurnedOnATallLabelWhereItIsLarger) {
     TempDir dir;
     writeFileBytes(dir / "labels.txt",
@@ -331,6 +352,25 @@ INSTANTIATE_TEST_SUITE_P(
                  "Jose\xCC\x81 Jose\xCC\x81 Jose\xCC\x81 Jose\xCC\x81 Jose\xCC\x81 Jose\xCC\x81 "
                  "Jose\xCC\x81 Jose\xCC\x81 Jose\xCC\x81"}),
     CaseName());
+
+// Lines past the text area's bottom at the least size are left out whole.
+TEST(Clipping, DropsTheLinesThatDoNotFitWholeFromTopToBottom) {
+    TempDir dir;
+    std::string bytes = "\r\n";
+    for (int line = 1; line <= 9; ++line) {
+        bytes += "Line" + std::to_string(line) + "\r\n";
+    }
+    writeFileBytes(dir / "labels.txt", bytes + "\r\n\r\n");
+    SheetRun run = runSheet({"--lenient", "--clip", dir / "labels.txt"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    std::vector<PdfWord> words = wordsOf(dir / "labels.pdf");
+    // 63 pt hold six lines of 8 pt, 9.3 pt apart.
+    ASSERT_EQ(words.size(), 6u);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        EXPECT_EQ(words[i].text, "Line" + std::to_string(i + 1));
+        EXPECT_TRUE(inside(words[i], avery5160(0))) << words[i].text;
+    }
+}
 
 std::vector<std::vector<std::string>> tooLong(int count) {
     std::vector<std::vector<std::string>> labels;
