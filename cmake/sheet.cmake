@@ -63,7 +63,9 @@ add_library(tagsmith_sheet_typesetting STATIC
     src/sheet/typesetting/clipping.cpp
     src/sheet/typesetting/label_check.cpp
     src/sheet/typesetting/glyph_check.cpp
-    src/sheet/typesetting/turning.cpp)
+    src/sheet/typesetting/turning.cpp
+    src/sheet/typesetting/wrapping.cpp
+    src/sheet/typesetting/label_setting.cpp)
 target_link_libraries(tagsmith_sheet_typesetting PUBLIC tagsmith_sheet_input tagsmith_sheet_templates)
 
 add_library(tagsmith_sheet_output STATIC

@@ -58,8 +58,8 @@ LayoutChoice layoutChoiceOf(const Options& options, const SheetGeometry& sheet,
 CheckChoice checkChoiceOf(const Options& options, const SheetGeometry& sheet) {
     LabelReading reading{options.encoding, false, options.keepEmptyLines};
     reading.uppercase = options.uppercase;
-    TurnChoice turning{options.turn, isRoll(sheet)};
-    return CheckChoice{reading, options.lenient, options.strict, options.sameSize, turning};
+    SettingChoice setting{TurnChoice{options.turn, isRoll(sheet)}, options.wrap, options.clip};
+    return CheckChoice{reading, options.lenient, setting};
 }
 
 // Draws the document by `draw` and puts it in its place.
@@ -79,7 +79,7 @@ void makeSheets(const Options& options) {
     LayoutChoice choice = layoutChoiceOf(options, geometry, templateName(sheet));
     LabelFont font(options.font);
     requireFont(font, "--font");
-    TextFitter fitter{font, options.maxFontSize};
+    TextFitter fitter{font, options.maxFontSize, options.leastFontSize};
     if (options.testPage) {
         writeSheets(options, geometry,
                     [&](Document& document) { drawTestPage(document, font, choice); });
@@ -87,9 +87,9 @@ void makeSheets(const Options& options) {
     }
     LabelFile labels = openLabelFile(options.labelFile);
     CheckChoice checking = checkChoiceOf(options, geometry);
-    LabelCheck check = checkLabels(labels, checking, fitter, labelTextArea(geometry, choice));
+    LabelCheck check = checkLabels(labels, checking, fitter, fittingArea(geometry, choice));
     writeSheets(options, geometry, [&](Document& document) {
-        setLabelPages(document, labels, check, fitter, choice, checking.turning, options.sameSize);
+        setLabelPages(document, labels, check, fitter, choice, checking.setting, options.sameSize);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "sheet/options.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -35,6 +36,9 @@ enum LongOnly {
     FORMAT,
     TURN,
     UPPERCASE,
+    MIN_FONT_SIZE,
+    CLIP,
+    NO_WRAP,
 };
 
 const char SHORT_OPTIONS[] = ":o:t:e:hV";
@@ -61,6 +65,9 @@ const option LONG_OPTIONS[] = {
     {"scale", required_argument, nullptr, SCALE},
     {"turn", required_argument, nullptr, TURN},
     {"uppercase", no_argument, nullptr, UPPERCASE},
+    {"min-font-size", required_argument, nullptr, MIN_FONT_SIZE},
+    {"clip", no_argument, nullptr, CLIP},
+    {"no-wrap", no_argument, nullptr, NO_WRAP},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -141,14 +148,28 @@ double margin(const std::string& text) {
     return *points;
 }
 
-double fontSize(const char* text) {
+double fontSize(const char* option, const char* text) {
     std::optional<double> points = parseLength(text, BareNumber::points);
     if (!points || *points < SMALLEST_FONT_SIZE || *points > LARGEST_FONT_SIZE) {
-        refuse("--max-font-size", std::string("'") + text + "' is not a size from " +
-                                      sizeInMessages(SMALLEST_FONT_SIZE) + " to " +
-                                      sizeInMessages(LARGEST_FONT_SIZE) + " pt");
+        refuse(option, std::string("'") + text + "' is not a size from " +
+                           sizeInMessages(SMALLEST_FONT_SIZE) + " to " +
+                           sizeInMessages(LARGEST_FONT_SIZE) + " pt");
     }
     return *points;
+}
+
+// The post's least size unless asked otherwise, never above the largest.
+void settleLeastSize(Options& options) {
+    if (!options.minFontSize) {
+        options.leastFontSize = std::min(POSTAL_LEAST_SIZE, options.maxFontSize);
+        return;
+    }
+    if (*options.minFontSize > options.maxFontSize) {
+        refuse("--min-font-size",
+               sizeInMessages(*options.minFontSize) + " pt is above the largest size, " +
+                   sizeInMessages(options.maxFontSize) + " pt (--max-font-size)");
+    }
+    options.leastFontSize = *options.minFontSize;
 }
 
 PageFormat formatNamed(const char* text) {
@@ -243,7 +264,16 @@ void readOption(Options& options, int code, const char* value) {
         options.copies = wholeNumber("--copies", value, 1, MOST_COPIES);
         break;
     case MAX_FONT_SIZE:
-        options.maxFontSize = fontSize(value);
+        options.maxFontSize = fontSize("--max-font-size", value);
+        break;
+    case MIN_FONT_SIZE:
+        options.minFontSize = fontSize("--min-font-size", value);
+        break;
+    case CLIP:
+        options.clip = true;
+        break;
+    case NO_WRAP:
+        options.wrap = false;
         break;
     case KEEP_EMPTY_LINES:
         options.keepEmptyLines = true;
@@ -252,7 +282,7 @@ void readOption(Options& options, int code, const char* value) {
         options.uppercase = true;
         break;
     case STRICT:
-        options.strict = true;
+        options.clip = false;
         break;
     case SAME_SIZE:
         options.sameSize = true;
@@ -337,6 +367,7 @@ Options parseOptions(int argc, char** argv) {
         readOption(options, code, optarg);
     }
     readOperands(options, argc - optind, argv + optind);
+    settleLeastSize(options);
     if (options.chosenFormat) {
         options.format = *options.chosenFormat;
     } else if (!options.help && !options.version && !options.listTemplates) {
@@ -385,15 +416,22 @@ std::string helpText() {
            "      --max-font-size PT the largest text size (" +
            sizes +
            ")\n"
+           "      --min-font-size PT the least size a label is set at (" +
+           sizeInMessages(SMALLEST_FONT_SIZE) +
+           " up to the\n"
+           "                         largest; default " +
+           sizeInMessages(POSTAL_LEAST_SIZE) +
+           ", the post's least for an address)\n"
            "      --same-size        every label at the size of the one that needs the\n"
            "                         smallest\n"
+           "      --no-wrap          never break a long line at a space onto the next\n"
            "      --turn auto|never|always\n"
            "                         text along a tall label, read from bottom to top\n"
            "                         (default auto: where it is set larger)\n"
            "      --strict           end with status 1, writing nothing, when a label does\n"
-           "                         not fit even at " +
-           sizeInMessages(SMALLEST_FONT_SIZE) +
-           " pt\n"
+           "                         not fit in full even at the least size (the default)\n"
+           "      --clip             set such labels at the least size, cut to their text\n"
+           "                         area (the later of --clip and --strict counts)\n"
            "      --font FAMILY      the font (default \"" +
            DEFAULT_FONT +
            "\"); in a list\n"

@@ -25,7 +25,8 @@ struct Options {
     bool lenient = false;
     bool keepEmptyLines = false;
     bool uppercase = false;      // every label in capitals, as the post prefers
-    bool strict = false;         // a label that would be clipped ends the run before any output
+    bool clip = false;           // a label that does not fit is clipped, not refused
+    bool wrap = true;            // a line too long at the least size is broken at a space
     bool sameSize = false;       // every label at the size of the one that needs the smallest
     Turn turn = Turn::automatic; // a label's text turned to run along a tall label
     bool outline = false;
@@ -39,6 +40,8 @@ struct Options {
     double scaleX = 1;
     double scaleY = 1;
     double maxFontSize = DEFAULT_MAX_FONT_SIZE;
+    std::optional<double> minFontSize;        // --min-font-size as given
+    double leastFontSize = POSTAL_LEAST_SIZE; // the least a label is set at
 };
 
 constexpr long MOST_COPIES = 1000;

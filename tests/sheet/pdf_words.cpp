@@ -59,9 +59,9 @@ PdfInfo infoOf(const std::string& pdfPath) {
     return PdfInfo{std::stol(pagesMatch[1]), std::stod(sizeMatch[1]), std::stod(sizeMatch[2])};
 }
 
-GrayPage firstPageOf(const std::string& pdfPath, const std::string& imageStem) {
-    SheetRun run = runCommand(
-        {PDFTOPPM, "-gray", "-r", "72", "-singlefile", "-f", "1", "-l", "1", pdfPath, imageStem});
+GrayPage firstPageOf(const std::string& pdfPath, const std::string& imageStem, int dpi) {
+    SheetRun run = runCommand({PDFTOPPM, "-gray", "-r", std::to_string(dpi), "-singlefile", "-f",
+                               "1", "-l", "1", pdfPath, imageStem});
     if (run.exitCode != 0) {
         throw std::runtime_error("pdftoppm failed: " + run.errors);
     }

@@ -32,7 +32,8 @@ struct GrayPage {
     std::string pixels; // row by row from the top
 };
 
-GrayPage firstPageOf(const std::string& pdfPath, const std::string& imageStem);
+// At `dpi` pixels an inch where asked.
+GrayPage firstPageOf(const std::string& pdfPath, const std::string& imageStem, int dpi = 72);
 
 // The first word with this text, or nullptr.
 const PdfWord* findWord(const std::vector<PdfWord>& words, const std::string& text);

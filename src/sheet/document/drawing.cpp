@@ -74,8 +74,8 @@ void drawWaitingGlyphs(Document& document) {
     document.glyphs.clear();
 }
 
-// The measured glyphs placed by their advances. What lies past the text area is left out:
-// it would be clipped, and it could be any length.
+// The measured glyphs placed by their advances. What lies past the text area is left out: a
+// clipped label comes here cut to it, so this only guards against a rounding.
 void addPlainGlyphs(Document& document, const MeasuredLabel& text, double size, const Rect& area,
                     double top) {
     if (document.waitingFont != text.font || document.waitingSize != size) {
@@ -157,50 +157,45 @@ void drawTextIn(Document& document, const MeasuredLabel& text, const TextFit& fi
                 const Rect& area) {
     double scale = fit.fontSize / text.size;
     double top = blockTop(area, text.height * scale);
-    if (!text.layout && !fit.clipped) {
-        addPlainGlyphs(document, text, fit.fontSize, area, top);
-        return;
-    }
-    drawWaitingGlyphs(document);
-    cairo_t* cairo = document.cairo;
-    cairo_save(cairo);
-    if (fit.clipped) {
-        cairo_rectangle(cairo, area.x, area.y, area.width, area.height);
-        cairo_clip(cairo);
-    }
     if (text.layout) {
         drawLayout(document, text, scale, area, top);
     } else {
         addPlainGlyphs(document, text, fit.fontSize, area, top);
-        drawWaitingGlyphs(document);
     }
-    cairo_restore(cairo);
 }
 
-// Turned a quarter to the left about the area's bottom-left corner, the text reads from
-// bottom to top; its glyphs are drawn before the turn is undone.
-void drawTurnedTextIn(Document& document, const MeasuredLabel& text, const TextFit& fit,
-                      const Rect& area) {
+// Stretched by the printer's scale from the area's top-left corner, the text keeps the size
+// it was fitted at before the scale; turned a quarter to the left about the area's
+// bottom-left corner, it reads from bottom to top. Its glyphs are drawn before the change is
+// undone.
+void drawTransformedTextIn(Document& document, const MeasuredLabel& text, const TextFit& fit,
+                           const Rect& area, const LayoutChoice& choice) {
     drawWaitingGlyphs(document);
     cairo_t* cairo = document.cairo;
     cairo_save(cairo);
-    cairo_translate(cairo, area.x, area.y + area.height);
-    cairo_rotate(cairo, -M_PI / 2);
-    drawTextIn(document, text, fit, Rect{0, 0, area.height, area.width});
+    cairo_translate(cairo, area.x, area.y);
+    cairo_scale(cairo, choice.scaleX, choice.scaleY);
+    Rect unscaled{0, 0, area.width / choice.scaleX, area.height / choice.scaleY};
+    if (fit.turned) {
+        cairo_translate(cairo, 0, unscaled.height);
+        cairo_rotate(cairo, -M_PI / 2);
+        unscaled = Rect{0, 0, unscaled.height, unscaled.width};
+    }
+    drawTextIn(document, text, fit, unscaled);
     drawWaitingGlyphs(document);
     cairo_restore(cairo);
 }
 
 } // namespace
 
-void drawLabel(Document& document, const MeasuredLabel& text, const TextFit& fit,
-               const Rect& label) {
+void drawLabel(Document& document, const MeasuredLabel& text, const TextFit& fit, const Rect& label,
+               const LayoutChoice& choice) {
     if (document.choice.outline) {
         drawOutline(document, label);
     }
     Rect area = textArea(document.sheet, label);
-    if (fit.turned) {
-        drawTurnedTextIn(document, text, fit, area);
+    if (fit.turned || choice.scaleX != 1 || choice.scaleY != 1) {
+        drawTransformedTextIn(document, text, fit, area, choice);
     } else {
         drawTextIn(document, text, fit, area);
     }

@@ -1,12 +1,13 @@
 #pragma once
 // Pages of labels drawn into a PDF or PostScript stream: the text of each label at the size
-// its fit gave, clipped to the label's text area where even the smallest size is too big.
+// its fit gave, inside the label's text area.
 
 #include <cairo.h>
 
 #include <string>
 #include <vector>
 
+#include "sheet/document/layout.hpp"
 #include "sheet/templates/sheet_geometry.hpp"
 #include "sheet/typesetting/text_fit.hpp"
 
@@ -48,9 +49,9 @@ struct Document {
 };
 
 // Draws the measured text, set as `fit` says, into the label's text area (and the label's
-// outline when asked for).
-void drawLabel(Document& document, const MeasuredLabel& text, const TextFit& fit,
-               const Rect& label);
+// outline when asked for), stretched by the printer's scale of `choice`.
+void drawLabel(Document& document, const MeasuredLabel& text, const TextFit& fit, const Rect& label,
+               const LayoutChoice& choice);
 
 // Draws laid-out text with its layout's origin at (x, y); its block starts `left` and `top`
 // from there.

@@ -4,30 +4,58 @@
 
 #include "sheet/base/report.hpp"
 #include "sheet/base/sheet_error.hpp"
+#include "sheet/typesetting/clipping.hpp"
 #include "sheet/typesetting/glyph_check.hpp"
 
 namespace {
 
-// The check pass in one reading. Labels are fitted only where the whole document depends
-// on their sizes.
-LabelCheck checkInReading(LabelFile& file, const CheckChoice& choice, const LabelReading& reading,
-                          TextFitter& fitter, const Rect& area) {
+// The labels that refuse the run: those that do not fit (without --clip) or would be blank.
+struct Refusals {
+    Clipping clipping;
+    std::vector<std::string> named; // the first few
+};
+
+struct CheckState {
     LabelCheck check;
-    check.reading = reading;
-    bool needsSizes = choice.strict || choice.sameSize;
-    check.labels = readEveryLabel(file, reading, [&](const Label& label) {
+    Refusals refusals;
+};
+
+void checkSetting(CheckState& state, const CheckChoice& choice, TextFitter& fitter,
+                  const Rect& area, const Label& label) {
+    LabelSetting setting =
+        labelSetting(fitter, label.lines, area, choice.setting, fitter.largestSize);
+    state.check.smallestSize = std::min(state.check.smallestSize, setting.fit.fontSize);
+    state.check.clipped += setting.fit.clipped ? 1 : 0;
+    bool refuses = choice.setting.clip ? setting.blank : setting.fit.clipped;
+    if (refuses && countClipped(state.refusals.clipping)) {
+        state.refusals.named.push_back(choice.setting.clip
+                                           ? blankEvenClipped(label, fitter.leastSize)
+                                           : notFitting(label, fitter.leastSize));
+    }
+}
+
+// The check pass in one reading.
+CheckState checkInReading(LabelFile& file, const CheckChoice& choice, const LabelReading& reading,
+                          TextFitter& fitter, const Rect& area) {
+    CheckState state;
+    state.check.reading = reading;
+    state.refusals.clipping.leastSize = fitter.leastSize;
+    state.check.labels = readEveryLabel(file, reading, [&](const Label& label) {
         requireGlyphs(fitter.font, file.name, label);
-        if (!needsSizes) {
-            return;
-        }
-        TextFit fit =
-            settingOf(measureLabel(fitter, label.lines), area, choice.turning, fitter.largestSize);
-        check.smallestSize = std::min(check.smallestSize, fit.fontSize);
-        if (fit.clipped && countClipped(check.clipping)) {
-            check.clippedNamed.push_back(notFitting(label));
-        }
+        checkSetting(state, choice, fitter, area, label);
     });
-    return check;
+    return state;
+}
+
+void refuseLabels(const std::string& labelFile, const CheckChoice& choice,
+                  const Refusals& refusals) {
+    for (const std::string& named : refusals.named) {
+        report(labelFile, named);
+    }
+    if (choice.setting.clip) {
+        refuseBlank(refusals.clipping);
+    }
+    refuseClipped(labelFile, refusals.clipping);
 }
 
 } // namespace
@@ -37,24 +65,21 @@ LabelCheck checkInReading(LabelFile& file, const CheckChoice& choice, const Labe
 LabelCheck checkLabels(LabelFile& file, const CheckChoice& choice, TextFitter& fitter,
                        const Rect& area) {
     LabelReading reading = choice.reading;
-    LabelCheck check;
+    CheckState state;
     try {
-        check = checkInReading(file, choice, reading, fitter, area);
+        state = checkInReading(file, choice, reading, fitter, area);
     } catch (const SheetError& error) {
         if (!choice.lenientRetry || error.subject != file.name) {
             throw;
         }
         reading.lenient = true;
-        check = checkInReading(file, choice, reading, fitter, area);
+        state = checkInReading(file, choice, reading, fitter, area);
     }
-    if (check.labels == 0) {
+    if (state.check.labels == 0) {
         throw SheetError{BAD_INPUT, file.name, "holds no labels"};
     }
-    if (choice.strict && check.clipping.count > 0) {
-        for (const std::string& named : check.clippedNamed) {
-            report(file.name, named);
-        }
-        refuseClipped(check.clipping);
+    if (state.refusals.clipping.count > 0) {
+        refuseLabels(file.name, choice, state.refusals);
     }
-    return check;
+    return state.check;
 }

@@ -94,7 +94,7 @@ MeasuredLabel layOutText(LabelFont& font, const std::string& joined, double size
     return text;
 }
 
-TextFit fitText(const MeasuredLabel& text, const Rect& area) {
+TextFit fitText(const MeasuredLabel& text, const Rect& area, double least) {
     double scale = 1.0;
     if (text.width > 0) {
         scale = std::min(scale, area.width / text.width);
@@ -103,9 +103,9 @@ TextFit fitText(const MeasuredLabel& text, const Rect& area) {
         scale = std::min(scale, area.height / text.height);
     }
     double size = text.size * scale;
-    // A block that fits at the smallest size exactly must not count as clipped by a rounding.
-    if (text.cut || size < SMALLEST_FONT_SIZE * (1 - 1e-9)) {
-        return TextFit{std::min(SMALLEST_FONT_SIZE, text.size), true};
+    // A block that fits at the least size exactly must not count as clipped by a rounding.
+    if (text.cut || size < least * (1 - 1e-9)) {
+        return TextFit{std::min(least, text.size), true};
     }
     return TextFit{size, false};
 }

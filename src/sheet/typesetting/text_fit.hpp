@@ -15,10 +15,11 @@
 #include "sheet/typesetting/label_font.hpp"
 #include "sheet/typesetting/type_limits.hpp"
 
-// The font and the largest size the labels are set in.
+// The font and the sizes the labels are set in: the largest, and the least a label may need.
 struct TextFitter {
     LabelFont& font;
     double largestSize;
+    double leastSize = POSTAL_LEAST_SIZE;
 };
 
 struct LayoutFree {
@@ -43,7 +44,7 @@ struct MeasuredLabel {
 
 struct TextFit {
     double fontSize;
-    bool clipped;        // does not fit even at the smallest size: set at it and clipped
+    bool clipped;        // does not fit even at the least size: set at it and clipped
     bool turned = false; // set along the text area's height, reading from bottom to top
 };
 
@@ -54,5 +55,6 @@ MeasuredLabel measureLabel(TextFitter& fitter, const std::vector<std::string>& l
 // layout sets, and the test page's numbers and the figures of its rulers.
 MeasuredLabel layOutText(LabelFont& font, const std::string& text, double size);
 
-// The largest size up to the one measured at, at which the block fits `area`.
-TextFit fitText(const MeasuredLabel& text, const Rect& area);
+// The largest size up to the one measured at, at which the block fits `area`; clipped at
+// `least` when it needs less.
+TextFit fitText(const MeasuredLabel& text, const Rect& area, double least);

@@ -12,8 +12,12 @@ struct TurnChoice {
     bool roll = false; // a tie goes to the turned setting on a roll, to the upright on a sheet
 };
 
-// The label's setting in `area`, at most `largest` points: of upright and (where the area is
-// taller than wide, or always) turned, one that fits unclipped first, then the larger size,
-// then the tie as `choice.roll` says. `never` and `always` leave one of them.
+// Whether the text is tried turned in `area`: always, or where the area is taller than wide.
+bool triesTurned(const Rect& area, Turn turn);
+
+// The label's setting in `area`, at most `largest` points and clipped under `least`: of
+// upright and (where the area is taller than wide, or always) turned, one that fits unclipped
+// first, then the larger size, then the tie as `choice.roll` says. `never` and `always` leave
+// one of them.
 TextFit settingOf(const MeasuredLabel& text, const Rect& area, const TurnChoice& choice,
-                  double largest);
+                  double largest, double least);

@@ -6,8 +6,10 @@
 
 constexpr const char* DEFAULT_FONT = "DejaVu Sans Mono";
 
-// A label that needs less is set at the smallest size and clipped to its text area.
+// The least size --min-font-size takes: the post reads it only in capitals, with a barcode.
 constexpr double SMALLEST_FONT_SIZE = 6.0;
+// The post's least size for an address, the least a label is set at unless asked otherwise.
+constexpr double POSTAL_LEAST_SIZE = 8.0;
 constexpr double LARGEST_FONT_SIZE = 72.0;
 // The largest size a label is set at unless --max-font-size says otherwise.
 constexpr double DEFAULT_MAX_FONT_SIZE = 10.0;

@@ -213,8 +213,8 @@ TEST(Turning, ARollsAddressRunsAlongItsLabel) {
 TEST(Turning, NeverAndAlwaysLeaveOneOrientation) {
     TempDir dir;
     writeFileBytes(dir / "labels.txt", rollLabels());
-    SheetRun never = runSheet(
-        {"--template", "Dymo 99010", "--turn", "never", dir / "labels.txt", "-o", dir / "n.pdf"});
+    SheetRun never = runSheet({"--template", "Dymo 99010", "--turn", "never", "--no-wrap", "--clip",
+                               dir / "labels.txt", "-o", dir / "n.pdf"});
     ASSERT_EQ(never.exitCode, 0) << never.errors;
     EXPECT_NE(never.errors.find("clipped"), std::string::npos);
     std::vector<PdfWord> setUpright = wordsOf(dir / "n.pdf");

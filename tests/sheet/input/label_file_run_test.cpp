@@ -176,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
                        return std::string("\xEF\xBB\xBF"
                                           "Ana\n");
                    }},
-        FineLabels{"LineAsLongAsAllowed", {}, [] { return labelNamed(std::string(65536, 'W')); }}),
+        FineLabels{
+            "LineAsLongAsAllowed", {"--clip"}, [] { return labelNamed(std::string(65536, 'W')); }}),
     CaseName());
 
 // Text the encoding does not allow, and an encoding there is not.

@@ -1,7 +1,8 @@
 // The fit, read back from the PDF's word boxes: every line inside its label's text area at
-// every size from the largest down to 6 pt, lines too long even then clipped to the area,
-// the largest size reached exactly, the block centred in the area, the clipping report,
-// --strict, --same-size, --keep-empty-lines and --font.
+// every size from the largest down to 6 pt (--min-font-size 6), lines too long even then
+// clipped to the area (--clip), the largest size reached exactly, the block centred in the
+// area, the clipping report, the refusal (--strict, the default), --same-size,
+// --keep-empty-lines and --font.
 
 #include <cmath>
 #include <string>
@@ -56,7 +57,8 @@ TEST_P(LineLengths, EveryWordLiesInsideTheTextAreaAtTheFittedSize) {
     TempDir dir;
     std::string line(static_cast<std::size_t>(c.length), 'W');
     writeFileBytes(dir / "labels.txt", labelFileOf({{"Ana", line, "Zip"}}));
-    SheetRun run = runSheet({"--template", c.templateName, dir / "labels.txt"});
+    SheetRun run = runSheet(
+        {"--template", c.templateName, "--min-font-size", "6", "--clip", dir / "labels.txt"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     bool clipped = c.area.width / (c.length * ADVANCE) < 6.0;
     EXPECT_EQ(run.errors.empty(), !clipped) << run.errors;
@@ -110,7 +112,7 @@ TEST(Fit, TheLongestLineTakenIsClippedToTheTextArea) {
     TempDir dir;
     writeFileBytes(dir / "labels.txt",
                    "\r\nAna\r\n" + std::string(LONGEST_LINE_TAKEN, 'x') + "\r\nZip\r\n\r\n\r\n");
-    SheetRun run = runSheet({"--lenient", dir / "labels.txt"});
+    SheetRun run = runSheet({"--lenient", "--clip", dir / "labels.txt"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     for (const PdfWord& word : wordsOf(dir / "labels.pdf")) {
         EXPECT_LE(word.xMax, AVERY_5160.x + AVERY_5160.width + EXACT);
@@ -140,16 +142,16 @@ std::vector<std::vector<std::string>> labelsClipped(int clipped, int fitting) {
 TEST(Clipping, TenLabelsAreNamedThenACount) {
     TempDir dir;
     writeFileBytes(dir / "labels.txt", labelFileOf(labelsClipped(13, 2)));
-    SheetRun run = runSheet({dir / "labels.txt"});
+    SheetRun run = runSheet({"--clip", dir / "labels.txt"});
     ASSERT_EQ(run.exitCode, 0);
     std::string expected;
     for (int label = 1; label <= 10; ++label) {
         expected += "tagsmith-sheet: " + (dir / "labels.txt") + ": label " + std::to_string(label) +
                     " (line " + std::to_string(label * 6 - 4) +
-                    ") does not fit even at 6 pt; set at 6 pt and clipped\n";
+                    ") does not fit even at 8 pt; set at 8 pt and clipped\n";
     }
     expected += "tagsmith-sheet: " + (dir / "labels.txt") +
-                ": 3 more labels do not fit even at 6 pt; 13 in all are set at 6 pt and "
+                ": 3 more labels do not fit even at 8 pt; 13 in all are set at 8 pt and "
                 "clipped\n";
     EXPECT_EQ(run.errors, expected);
 }
@@ -160,10 +162,10 @@ TEST(Clipping, StrictEndsBeforeAnyOutput) {
     SheetRun run = runSheet({"--strict", dir / "labels.txt"});
     EXPECT_EQ(run.exitCode, 1);
     std::string file = "tagsmith-sheet: " + (dir / "labels.txt");
-    EXPECT_EQ(run.errors, file + ": label 1 (line 2) does not fit even at 6 pt\n" + file +
-                              ": label 2 (line 8) does not fit even at 6 pt\n"
-                              "tagsmith-sheet: --strict: 2 labels do not fit even at 6 pt; "
-                              "nothing was written\n");
+    EXPECT_EQ(run.errors, file + ": label 1 (line 2) does not fit even at 8 pt\n" + file +
+                              ": label 2 (line 8) does not fit even at 8 pt\n" + file +
+                              ": 2 labels do not fit in full even at 8 pt; nothing was written "
+                              "(a larger template, a smaller --min-font-size or --clip helps)\n");
     EXPECT_FALSE(fileExists(dir / "labels.pdf"));
     writeFileBytes(dir / "labels.txt", labelFileOf(labelsClipped(0, 3)));
     EXPECT_EQ(runSheet({"--strict", dir / "labels.txt"}).exitCode, 0);
@@ -176,17 +178,17 @@ TEST(Clipping, StrictNamesEachLabelOnceWhenLenientReadsAgain) {
                    labelFileOf(labelsClipped(1, 0)) + "\r\nKim\r\nLee\r\nx\r\ny\r\n\r\n\r\n");
     SheetRun run = runSheet({"--strict", "--lenient", dir / "labels.txt"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.errors, "tagsmith-sheet: " + (dir / "labels.txt") +
-                              ": label 1 (line 2) does not fit even at 6 pt\n"
-                              "tagsmith-sheet: --strict: 1 label does not fit even at 6 pt; "
-                              "nothing was written\n");
+    std::string file = "tagsmith-sheet: " + (dir / "labels.txt");
+    EXPECT_EQ(run.errors, file + ": label 1 (line 2) does not fit even at 8 pt\n" + file +
+                              ": 1 label does not fit in full even at 8 pt; nothing was written "
+                              "(a larger template, a smaller --min-font-size or --clip helps)\n");
 }
 
 TEST(Fit, SameSizeSetsEveryLabelAtTheSmallestNeeded) {
     TempDir dir;
     writeFileBytes(dir / "labels.txt",
                    labelFileOf({{"Ana", "Street", "Town"}, {"Kim", std::string(40, 'W'), "Town"}}));
-    ASSERT_EQ(runSheet({"--same-size", dir / "labels.txt"}).exitCode, 0);
+    ASSERT_EQ(runSheet({"--same-size", "--min-font-size", "6", dir / "labels.txt"}).exitCode, 0);
     std::vector<PdfWord> words = wordsOf(dir / "labels.pdf");
     const PdfWord* ana = findWord(words, "Ana");
     const PdfWord* kim = findWord(words, "Kim");
@@ -250,9 +252,9 @@ TEST(Fonts, AGenericFamilyTakesFontconfigsChoiceAndALongLineIsClipped) {
     writeFileBytes(dir / "labels.txt",
                    labelFileOf({{"Ana", std::string(LONGEST_LINE_TAKEN, 'x'), "Town"}}));
     for (const char* family : {"monospace", "DejaVu Sans"}) {
-        SheetRun run = runSheet({"--font", family, dir / "labels.txt"});
+        SheetRun run = runSheet({"--font", family, "--clip", dir / "labels.txt"});
         ASSERT_EQ(run.exitCode, 0) << family << ": " << run.errors;
-        EXPECT_NE(run.errors.find("label 1 (line 2) does not fit even at 6 pt"), std::string::npos);
+        EXPECT_NE(run.errors.find("label 1 (line 2) does not fit even at 8 pt"), std::string::npos);
         EXPECT_NE(findWord(wordsOf(dir / "labels.pdf"), "Ana"), nullptr) << family;
     }
 }
@@ -272,10 +274,10 @@ TEST(Fit, ALabelTooLongForSixPointsIsClippedAndNamed) {
     std::string tooLong(120, 'W');
     writeFileBytes(dir / "labels.txt",
                    labelFileOf({{"Ana", "Street", "City"}, {tooLong, "Street", "City"}}));
-    SheetRun run = runSheet({dir / "labels.txt"});
+    SheetRun run = runSheet({"--clip", dir / "labels.txt"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors, "tagsmith-sheet: " + (dir / "labels.txt") +
-                              ": label 2 (line 8) does not fit even at 6 pt; set at 6 pt and "
+                              ": label 2 (line 8) does not fit even at 8 pt; set at 8 pt and "
                               "clipped\n");
 }
 
@@ -284,7 +286,9 @@ TEST(Fit, ShortLabelsAreSetAtTheLargestSizeAndLongOnesSmaller) {
     writeFileBytes(dir / "labels.txt",
                    labelFileOf({{"Ana", "Street", "City"},
                                 {"Kim", "A street name of forty-two characters long", "City"}}));
-    ASSERT_EQ(runSheet({"--max-font-size", "12", dir / "labels.txt"}).exitCode, 0);
+    ASSERT_EQ(
+        runSheet({"--max-font-size", "12", "--min-font-size", "6", dir / "labels.txt"}).exitCode,
+        0);
     std::vector<PdfWord> words = wordsOf(dir / "labels.pdf");
     const PdfWord* large = findWord(words, "Ana");
     const PdfWord* small = findWord(words, "Kim");

@@ -1,5 +1,5 @@
 // The fit without a PDF: the size a measured block is set at, what a label is measured
-// with, and what the check pass finds for --strict and --same-size.
+// with, and what the check pass finds: the labels that do not fit and the smallest size.
 
 #include <cmath>
 #include <string>
@@ -49,7 +49,7 @@ TEST_P(Sizes, AreTheLargestAtWhichTheBlockFits) {
     text.height = c.height;
     text.size = c.measuredAt;
     text.cut = c.cut;
-    TextFit fit = fitText(text, Rect{5, 7, c.areaWidth, c.areaHeight});
+    TextFit fit = fitText(text, Rect{5, 7, c.areaWidth, c.areaHeight}, SMALLEST_FONT_SIZE);
     EXPECT_TRUE(near(fit.fontSize, c.size)) << fit.fontSize;
     EXPECT_EQ(fit.clipped, c.clipped);
 }
@@ -134,7 +134,7 @@ TEST(Typesetting, ALineTooLongToLayOutIsCutAndClipped) {
     MeasuredLabel text = measureLabel(fitter, {line});
     EXPECT_TRUE(text.cut);
     EXPECT_NE(text.layout, nullptr);
-    EXPECT_TRUE(fitText(text, AREA).clipped);
+    EXPECT_TRUE(fitText(text, AREA, SMALLEST_FONT_SIZE).clipped);
 }
 
 // The check pass, on a label file in tagsmith's layout: labels that differ in their first
@@ -150,8 +150,7 @@ std::string labelsWithFirstLines(const std::vector<std::string>& firstLines) {
 struct CheckCase {
     std::string name;
     std::vector<int> lengths; // of each label's first line, in W
-    bool strict;
-    bool sameSize;
+    bool clip;
     long clipped;
     double smallest;
 };
@@ -173,23 +172,22 @@ TEST_P(Checks, FindTheClippedAndTheSmallestSize) {
     writeFileBytes(dir / "labels.txt", labelsWithFirstLines(lines));
     LabelFile file = openLabelFile(dir / "labels.txt");
     LabelFont font("DejaVu Sans Mono");
-    TextFitter fitter{font, LARGEST};
+    TextFitter fitter{font, LARGEST, SMALLEST_FONT_SIZE};
     LabelCheck check =
-        checkLabels(file, CheckChoice{{}, false, c.strict, c.sameSize, {}}, fitter, AREA);
+        checkLabels(file, CheckChoice{{}, false, SettingChoice{{}, true, c.clip}}, fitter, AREA);
     EXPECT_EQ(check.labels, static_cast<long>(c.lengths.size()));
     EXPECT_FALSE(check.reading.lenient);
-    EXPECT_EQ(check.clipping.count, c.clipped);
+    EXPECT_EQ(check.clipped, c.clipped);
     EXPECT_TRUE(near(check.smallestSize, c.smallest)) << check.smallestSize;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Typesetting, Checks,
-    testing::Values(
-        CheckCase{"NothingIsFittedUnlessAsked", {3, 60, 90}, false, false, 0, LARGEST_FONT_SIZE},
-        CheckCase{"SameSizeTakesTheSmallestNeeded", {3, 40, 35}, false, true, 0, sizeFor(40)},
-        CheckCase{"SameSizeCountsTheClipped", {3, 60, 40, 90}, false, true, 2, SMALLEST_FONT_SIZE},
-        CheckCase{"StrictPassesLabelsThatFit", {3, 29, 45}, true, false, 0, sizeFor(45)},
-        CheckCase{"ShortLabelsAllAtTheLargest", {3, 4, 5}, true, true, 0, LARGEST}),
+    testing::Values(CheckCase{"ClipFitsEveryLabel", {3, 60, 90}, true, 2, SMALLEST_FONT_SIZE},
+                    CheckCase{"TheSmallestNeeded", {3, 40, 35}, false, 0, sizeFor(40)},
+                    CheckCase{"ClipCountsTheClipped", {3, 60, 40, 90}, true, 2, SMALLEST_FONT_SIZE},
+                    CheckCase{"StrictPassesLabelsThatFit", {3, 29, 45}, false, 0, sizeFor(45)},
+                    CheckCase{"ShortLabelsAllAtTheLargest", {3, 4, 5}, false, 0, LARGEST}),
     CaseName());
 
 TEST(Typesetting, StrictNamesTheFirstTenClippedAndEndsTheRun) {
@@ -198,15 +196,16 @@ TEST(Typesetting, StrictNamesTheFirstTenClippedAndEndsTheRun) {
                    labelsWithFirstLines(std::vector<std::string>(12, std::string(60, 'W'))));
     LabelFile file = openLabelFile(dir / "labels.txt");
     LabelFont font("DejaVu Sans Mono");
-    TextFitter fitter{font, LARGEST};
+    TextFitter fitter{font, LARGEST, SMALLEST_FONT_SIZE};
     testing::internal::CaptureStderr();
     try {
-        checkLabels(file, CheckChoice{{}, false, true, false, {}}, fitter, AREA);
+        checkLabels(file, CheckChoice{{}, false, {}}, fitter, AREA);
         ADD_FAILURE() << "no error";
     } catch (const SheetError& error) {
         EXPECT_EQ(error.status, BAD_INPUT);
-        EXPECT_EQ(error.subject, "--strict");
-        EXPECT_EQ(error.message, "12 labels do not fit even at 6 pt; nothing was written");
+        EXPECT_EQ(error.subject, dir / "labels.txt");
+        EXPECT_EQ(error.message, "12 labels do not fit in full even at 6 pt; nothing was written "
+                                 "(a larger template, a smaller --min-font-size or --clip helps)");
     }
     std::string errors = testing::internal::GetCapturedStderr();
     std::string expected;
@@ -223,12 +222,11 @@ TEST(Typesetting, ABrokenLayoutIsReadLenientlyOnlyWhenAllowed) {
     LabelFile file = openLabelFile(dir / "labels.txt");
     LabelFont font("DejaVu Sans Mono");
     TextFitter fitter{font, LARGEST};
-    LabelCheck check = checkLabels(file, CheckChoice{{}, true, false, true, {}}, fitter, AREA);
+    LabelCheck check = checkLabels(file, CheckChoice{{}, true, {}}, fitter, AREA);
     EXPECT_TRUE(check.reading.lenient);
     EXPECT_EQ(check.labels, 2);
     EXPECT_TRUE(near(check.smallestSize, LARGEST));
-    EXPECT_THROW(checkLabels(file, CheckChoice{{}, false, false, true, {}}, fitter, AREA),
-                 SheetError);
+    EXPECT_THROW(checkLabels(file, CheckChoice{{}, false, {}}, fitter, AREA), SheetError);
 }
 
 } // namespace

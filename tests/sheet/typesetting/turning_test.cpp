@@ -35,7 +35,7 @@ TEST_P(Settings, FollowTheOneRule) {
     text.height = c.height;
     text.size = LARGEST;
     TextFit fit = settingOf(text, Rect{3, 4, c.areaWidth, c.areaHeight}, TurnChoice{c.turn, c.roll},
-                            c.largest);
+                            c.largest, SMALLEST_FONT_SIZE);
     EXPECT_EQ(fit.turned, c.turned);
     EXPECT_NEAR(fit.fontSize, c.size, 1e-9);
     EXPECT_EQ(fit.clipped, c.clipped);
