@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include "sheet_run.hpp"
@@ -59,3 +60,12 @@ int jobNumberOf(const std::string& errors);
 
 // Whether this machine has the print server; the tests skip without it.
 bool havePrintServer();
+
+// A test that needs the print server: skipped, with the reason, where it is not installed.
+template <typename Base = testing::Test> struct NeedsPrintServer : Base {
+    void SetUp() override {
+        if (!havePrintServer()) {
+            GTEST_SKIP() << "needs cupsd and lpadmin (cups-daemon, cups-client)";
+        }
+    }
+};

@@ -59,12 +59,9 @@ struct PrintCase {
     std::string pageSize;   // what the job asks for
 };
 
-class PrintedSheets : public testing::TestWithParam<PrintCase> {};
+class PrintedSheets : public NeedsPrintServer<testing::TestWithParam<PrintCase>> {};
 
 TEST_P(PrintedSheets, ArePrintedWhereTheDirectPdfHasEveryWord) {
-    if (!havePrintServer()) {
-        GTEST_SKIP() << "needs cupsd and lpadmin (cups-daemon, cups-client)";
-    }
     const PrintCase& row = GetParam();
     PrintServer server;
     server.addQueue("labels", plainPpd(row.queuePaper));
@@ -94,11 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
                               "Custom.28.000x89.000mm"}),
     CaseName());
 
+using Printing = NeedsPrintServer<>;
+
 // With -o FILE as well, the file is written as without printing.
-TEST(Printing, WithAnOutputFileWritesItToo) {
-    if (!havePrintServer()) {
-        GTEST_SKIP() << "needs cupsd and lpadmin (cups-daemon, cups-client)";
-    }
+TEST_F(Printing, WithAnOutputFileWritesItToo) {
     PrintServer server;
     server.addQueue("labels", plainPpd("A4"));
     writeFileBytes(server.dir / "labels.txt", sheetOfLabels());
@@ -110,10 +106,7 @@ TEST(Printing, WithAnOutputFileWritesItToo) {
 
 // A page wider than tall is printed so, on paper of its own size, never turned to the
 // queue's portrait paper.
-TEST(Printing, KeepsAWidePageAsDrawn) {
-    if (!havePrintServer()) {
-        GTEST_SKIP() << "needs cupsd and lpadmin (cups-daemon, cups-client)";
-    }
+TEST_F(Printing, KeepsAWidePageAsDrawn) {
     PrintServer server;
     server.addQueue("labels", plainPpd("Letter"));
     writeFileBytes(server.dir / "wide.xml",

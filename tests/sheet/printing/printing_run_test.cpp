@@ -54,12 +54,9 @@ void addQueue(PrintServer& server, Queue queue) {
     }
 }
 
-class PrintFailures : public testing::TestWithParam<FailureCase> {};
+class PrintFailures : public NeedsPrintServer<testing::TestWithParam<FailureCase>> {};
 
 TEST_P(PrintFailures, EndWithTheReasonAndLeaveNothing) {
-    if (!havePrintServer()) {
-        GTEST_SKIP() << "needs cupsd and lpadmin (cups-daemon, cups-client)";
-    }
     const FailureCase& row = GetParam();
     PrintServer server;
     addQueue(server, row.queue);
@@ -173,10 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
                     LpOptionsCase{"Roll", "Dymo 99010", "-o PageSize=Custom.28.000x89.000mm"}),
     CaseName());
 
-TEST(PrintOptions, AreTheQueuesOwnWithAQueue) {
-    if (!havePrintServer()) {
-        GTEST_SKIP() << "needs cupsd and lpadmin (cups-daemon, cups-client)";
-    }
+using QueuePrintOptions = NeedsPrintServer<>;
+
+TEST_F(QueuePrintOptions, AreTheQueuesOwnWithAQueue) {
     PrintServer server;
     server.addQueue("labels", plainPpd("A4"));
     SheetRun run = server.runSheet({"--print-options", "-t", "Dymo 99010", "--printer", "labels"});
@@ -197,11 +193,10 @@ TEST(PrintOptions, NeitherReadALabelFileNorWriteADocument) {
     EXPECT_FALSE(fileExists(folder.dir / "out.pdf"));
 }
 
+using DefaultPrinting = NeedsPrintServer<>;
+
 // --print takes the user's default destination, here the server's.
-TEST(Printing, GoesToTheDefaultDestination) {
-    if (!havePrintServer()) {
-        GTEST_SKIP() << "needs cupsd and lpadmin (cups-daemon, cups-client)";
-    }
+TEST_F(DefaultPrinting, GoesToTheDefaultDestination) {
     PrintServer server;
     server.addQueue("labels", plainPpd("Letter"));
     ASSERT_EQ(server.runClient({LPADMIN, "-d", "labels"}).exitCode, 0);
