@@ -1,5 +1,6 @@
 # tagsmith-sheet needs cairo, Pango (with its cairo backend), fontconfig and libxml2, found
-# through pkg-config, and the label templates of glabels-data at run time. Where any of
+# through pkg-config, libcups (which has no pkg-config file on Debian 12), and the label
+# templates of glabels-data at run time. Where any of
 # them is missing it is skipped with one status line, and tagsmith builds as before.
 set(TAGSMITH_TEMPLATES_DIR /usr/share/libglabels-3.0/templates CACHE PATH
     "The folder of label-template XML files that tagsmith-sheet reads by default")
@@ -11,7 +12,8 @@ if(TAGSMITH_SHEET)
         pkg_check_modules(SHEET_LIBS QUIET IMPORTED_TARGET cairo pangocairo pango fontconfig
             libxml-2.0)
     endif()
-    if(SHEET_LIBS_FOUND)
+    find_package(Cups QUIET)
+    if(SHEET_LIBS_FOUND AND CUPS_FOUND)
         set(TAGSMITH_SHEET_BUILT ON)
     endif()
 endif()
@@ -19,10 +21,10 @@ endif()
 if(NOT TAGSMITH_SHEET_BUILT)
     if(TAGSMITH_REQUIRE_SHEET)
         message(FATAL_ERROR "tagsmith-sheet is required but cannot be built: it needs pkg-config "
-            "and the development files of cairo, pango and libxml2 "
-            "(libcairo2-dev libpango1.0-dev libxml2-dev pkg-config)")
+            "and the development files of cairo, pango, libxml2 and libcups "
+            "(libcairo2-dev libpango1.0-dev libxml2-dev libcups2-dev pkg-config)")
     endif()
-    message(STATUS "tagsmith-sheet skipped: cairo, pango or libxml2 not found through pkg-config")
+    message(STATUS "tagsmith-sheet skipped: cairo, pango or libxml2 not found through pkg-config, or no libcups")
     return()
 endif()
 
@@ -83,9 +85,17 @@ add_library(tagsmith_sheet_document STATIC
     src/sheet/document/document_file.cpp)
 target_link_libraries(tagsmith_sheet_document PUBLIC tagsmith_sheet_typesetting tagsmith_sheet_output)
 
+# The finished document sent to a print server's queue, besides or instead of a file.
+add_library(tagsmith_sheet_printing STATIC
+    src/sheet/printing/delivery.cpp
+    src/sheet/printing/paper_sizes.cpp
+    src/sheet/printing/print_queue.cpp
+    src/sheet/printing/queue_paper.cpp)
+target_link_libraries(tagsmith_sheet_printing PUBLIC tagsmith_sheet_document Cups::Cups)
+
 # The options and every stage: what the programs, the tests and the fuzz targets link.
 add_library(tagsmith_sheet_core STATIC src/sheet/options.cpp)
-target_link_libraries(tagsmith_sheet_core PUBLIC tagsmith_sheet_document)
+target_link_libraries(tagsmith_sheet_core PUBLIC tagsmith_sheet_printing)
 target_compile_definitions(tagsmith_sheet_core PUBLIC TAGSMITH_VERSION="${PROJECT_VERSION}")
 
 # The output's host calls are linked by each program, so that the test build can link

@@ -17,8 +17,8 @@
 #include "sheet/document/layout.hpp"
 #include "sheet/document/test_page.hpp"
 #include "sheet/options.hpp"
-#include "sheet/output/output_file.hpp"
 #include "sheet/output/signals.hpp"
+#include "sheet/printing/delivery.hpp"
 #include "sheet/templates/template_choice.hpp"
 #include "sheet/typesetting/label_check.hpp"
 #include "sheet/typesetting/label_font.hpp"
@@ -62,14 +62,14 @@ CheckChoice checkChoiceOf(const Options& options, const SheetGeometry& sheet) {
     return CheckChoice{reading, options.lenient, setting};
 }
 
-// Draws the document by `draw` and puts it in its place.
+// Draws the document by `draw` and puts it in its place: a file, a print queue or both.
 template <typename Drawing>
 void writeSheets(const Options& options, const SheetGeometry& geometry, Drawing draw) {
     std::string outputName = options.output.empty() ? defaultOutputName(options) : options.output;
     std::string titled = options.testPage ? "test page" : options.labelFile;
     DocumentChoice choice{options.format, options.outline, documentTitle(titled)};
-    makeOutput(outputName, options.labelFile,
-               [&](OutputFile& output) { writeDocument(output, geometry, choice, draw); });
+    Delivery delivery{outputName, options.labelFile, options.printing, options.printer};
+    deliverDocument(delivery, geometry, choice, draw);
 }
 
 void makeSheets(const Options& options) {
@@ -123,6 +123,9 @@ int run(int argc, char** argv) {
         printText(versionText());
     } else if (options.listTemplates) {
         listSheets(options);
+    } else if (options.printOptions) {
+        printText(printOptionsFor(options.printing, options.printer, options.templatesFolder,
+                                  options.templateName));
     } else {
         makeSheets(options);
     }

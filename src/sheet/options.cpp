@@ -39,6 +39,9 @@ enum LongOnly {
     MIN_FONT_SIZE,
     CLIP,
     NO_WRAP,
+    PRINTER,
+    PRINT,
+    PRINT_OPTIONS,
 };
 
 const char SHORT_OPTIONS[] = ":o:t:e:hV";
@@ -68,6 +71,9 @@ const option LONG_OPTIONS[] = {
     {"min-font-size", required_argument, nullptr, MIN_FONT_SIZE},
     {"clip", no_argument, nullptr, CLIP},
     {"no-wrap", no_argument, nullptr, NO_WRAP},
+    {"printer", required_argument, nullptr, PRINTER},
+    {"print", no_argument, nullptr, PRINT},
+    {"print-options", no_argument, nullptr, PRINT_OPTIONS},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -299,6 +305,16 @@ void readOption(Options& options, int code, const char* value) {
     case SCALE:
         readScale(options, value);
         break;
+    case PRINTER:
+        options.printer = nonEmpty("--printer", value);
+        options.printing = true;
+        break;
+    case PRINT:
+        options.printing = true;
+        break;
+    case PRINT_OPTIONS:
+        options.printOptions = true;
+        break;
     case 'h':
         options.help = true;
         break;
@@ -325,10 +341,27 @@ void readOperands(Options& options, int count, char** operands) {
         }
         return;
     }
+    if (options.printOptions) {
+        if (count == 1) {
+            refuse(operands[0], "--print-options takes no label file");
+        }
+        return;
+    }
     if (count == 0) {
         refuse("LABEL-FILE", "no label file given");
     }
     options.labelFile = nonEmpty("LABEL-FILE", operands[0]);
+}
+
+// A printed document goes to the queue, not to standard output; the options alone are
+// no document.
+void checkPrinting(const Options& options) {
+    if (options.printing && options.output == "-") {
+        refuse("--output", "'-' cannot go with --printer or --print");
+    }
+    if (options.printOptions && !options.output.empty()) {
+        refuse("--output", "--print-options writes no document");
+    }
 }
 
 bool isShortOption(int code) {
@@ -368,6 +401,7 @@ Options parseOptions(int argc, char** argv) {
     }
     readOperands(options, argc - optind, argv + optind);
     settleLeastSize(options);
+    checkPrinting(options);
     if (options.chosenFormat) {
         options.format = *options.chosenFormat;
     } else if (!options.help && !options.version && !options.listTemplates) {
@@ -385,6 +419,7 @@ std::string helpText() {
            "Usage: tagsmith-sheet [OPTION]... LABEL-FILE\n"
            "       tagsmith-sheet --test-page [OPTION]...\n"
            "       tagsmith-sheet --list-templates [TEXT]\n"
+           "       tagsmith-sheet --print-options [OPTION]...\n"
            "Sets the labels of a tagsmith label file on sheets of labels, as PDF or PostScript.\n"
            "\n"
            "  -o, --output FILE      write FILE (\"-\": standard output); default: LABEL-FILE\n"
@@ -447,11 +482,16 @@ std::string helpText() {
            "), for a printer whose scale drifts\n"
            "      --test-page        write one sheet of label outlines, position numbers\n"
            "                         and 100 mm rulers instead of labels\n"
+           "      --printer QUEUE    print on the CUPS queue QUEUE at the page's size,\n"
+           "                         unscaled (no file unless -o FILE)\n"
+           "      --print            print on the default destination, as --printer\n"
+           "      --print-options    show the lp options that print the page so, and end\n"
            "  -h, --help             show this help and end\n"
            "  -V, --version          show the version and end\n"
            "\n"
            "Print the document at actual size (100 %), never \"fit to page\".\n"
-           "Exit status: 0 done, 1 bad input or options, 2 the output could not be written.\n";
+           "Exit status: 0 done, 1 bad input or options, 2 the output could not be written\n"
+           "or printed.\n";
 }
 
 std::string versionText() {
@@ -459,6 +499,9 @@ std::string versionText() {
 }
 
 std::string defaultOutputName(const Options& options) {
+    if (options.printing) {
+        return "";
+    }
     std::string extension = options.format == PageFormat::postscript ? ".ps" : ".pdf";
     if (options.testPage) {
         return "test-page" + extension;

@@ -42,6 +42,9 @@ struct Options {
     double maxFontSize = DEFAULT_MAX_FONT_SIZE;
     std::optional<double> minFontSize;        // --min-font-size as given
     double leastFontSize = POSTAL_LEAST_SIZE; // the least a label is set at
+    bool printing = false;     // --printer or --print: the document goes to a print queue
+    std::string printer;       // that queue; empty: the user's default destination
+    bool printOptions = false; // the `lp` options for the page instead of a document
 };
 
 constexpr long MOST_COPIES = 1000;
@@ -62,5 +65,6 @@ std::string helpText();
 std::string versionText();
 
 // The output's name when none is given: the label file's name with its extension (if any)
-// replaced by the format's (".pdf" or ".ps"); for the test page "test-page.pdf" or ".ps".
+// replaced by the format's (".pdf" or ".ps"); for the test page "test-page.pdf" or ".ps";
+// empty when the document is printed, which then writes no file.
 std::string defaultOutputName(const Options& options);

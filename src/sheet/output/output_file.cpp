@@ -388,6 +388,12 @@ OutputFile openOutput(const std::string& name, const std::string& labelFileName)
     return openFile(name, path, existing.st_mode & 07777);
 }
 
+OutputFile openTemporaryOutput() {
+    OutputFile output{"the document's temporary", "", -1, -1, "", 0, {}};
+    createCopyTemporary(output);
+    return output;
+}
+
 void writeOutput(OutputFile& output, const unsigned char* bytes, std::size_t count) {
     output.waiting.insert(output.waiting.end(), bytes, bytes + count);
     if (output.waiting.size() >= WRITE_SIZE) {
@@ -405,7 +411,9 @@ void finishOutput(OutputFile& output) {
 }
 
 void commitOutput(OutputFile& output) {
-    if (output.destination >= 0) {
+    if (output.finalPath.empty() && output.destination < 0) {
+        closeFd(output.fd);
+    } else if (output.destination >= 0) {
         commitCopy(output);
     } else {
         commitFile(output);

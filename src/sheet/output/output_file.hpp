@@ -6,7 +6,8 @@
 // (it then vanishes with the process whatever ends it); elsewhere it has a name guarded by
 // the signal handlers.
 //   open -> write... -> finish -> commit
-// "-" is standard output.
+// "-" is standard output. A document that goes to a print server alone waits in a
+// temporary that is put nowhere.
 
 #include <cstddef>
 #include <string>
@@ -27,6 +28,10 @@ struct OutputFile {
 // the label file itself or is a terminal, status 2 when it cannot be written.
 OutputFile openOutput(const std::string& name, const std::string& labelFileName);
 
+// A temporary alone (in $TMPDIR, else /tmp, unnamed where it can be), which its commit
+// closes. Throws a SheetError (status 2) when it cannot be created.
+OutputFile openTemporaryOutput();
+
 // Queues bytes for the temporary; a failed write is kept in `error`.
 void writeOutput(OutputFile& output, const unsigned char* bytes, std::size_t count);
 
@@ -42,17 +47,25 @@ void commitOutput(OutputFile& output);
 // Closes and removes the temporary: the run did not finish.
 void abandonOutput(OutputFile& output);
 
-// The output's whole life: opened, filled by `write`, finished and put in its place; its
-// temporary removed when anything on the way fails.
-template <typename Write>
-void makeOutput(const std::string& name, const std::string& labelFileName, Write write) {
-    OutputFile output = openOutput(name, labelFileName);
+// The life of an opened output: filled by `write`, finished, handed whole to `deliver` (as
+// the temporary's descriptor) and put in its place; its temporary removed when anything on
+// the way fails.
+template <typename Write, typename Deliver>
+void fillOutput(OutputFile& output, Write write, Deliver deliver) {
     try {
         write(output);
         finishOutput(output);
+        deliver(output.fd);
         commitOutput(output);
     } catch (...) {
         abandonOutput(output);
         throw;
     }
+}
+
+// The output's whole life: opened, filled by `write`, finished and put in its place.
+template <typename Write>
+void makeOutput(const std::string& name, const std::string& labelFileName, Write write) {
+    OutputFile output = openOutput(name, labelFileName);
+    fillOutput(output, write, [](int) {});
 }

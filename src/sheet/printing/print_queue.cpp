@@ -1,0 +1,148 @@
+#include "sheet/printing/print_queue.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <cups/cups.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "sheet/base/sheet_error.hpp"
+#include "sheet/printing/queue_paper.hpp"
+
+namespace {
+
+constexpr int CONNECT_TIMEOUT_MS = 30000;
+constexpr std::size_t SEND_SIZE = 64 * 1024;
+
+[[noreturn]] void failPrinting(const std::string& subject, const std::string& what) {
+    throw SheetError{OUTPUT_FAILED, subject, what};
+}
+
+// The server's reason, as one clause of a message.
+std::string lastError() {
+    std::string reason = cupsLastErrorString();
+    while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) {
+        reason.pop_back();
+    }
+    return reason;
+}
+
+struct DestinationFree {
+    void operator()(cups_dest_t* destination) const { cupsFreeDests(1, destination); }
+};
+
+std::unique_ptr<http_t, ServerClose> connectToServer() {
+    std::string server = cupsServer();
+    http_t* http = httpConnect2(server.c_str(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                CONNECT_TIMEOUT_MS, nullptr);
+    if (http == nullptr) {
+        failPrinting("print server", "none answers at " + server);
+    }
+    return std::unique_ptr<http_t, ServerClose>(http);
+}
+
+std::string destinationName(http_t* server, const std::string& name) {
+    std::unique_ptr<cups_dest_t, DestinationFree> destination(
+        cupsGetNamedDest(server, name.empty() ? nullptr : name.c_str(), nullptr));
+    if (destination) {
+        return destination->name;
+    }
+    if (name.empty()) {
+        failPrinting("--print", "the print server has no default queue; name one with --printer");
+    }
+    failPrinting(name, "no such queue on the print server");
+}
+
+// The queue's PPD, fetched into a file that has no name, so that nothing is left of it
+// whatever ends the run; -1 for a queue that has none (a raw queue or a class).
+int fetchPpd(http_t* server, const std::string& queue) {
+    int fd = memfd_create("queue.ppd", MFD_CLOEXEC);
+    if (fd < 0) {
+        failPrinting(queue, std::string("its PPD cannot be fetched: ") + std::strerror(errno));
+    }
+    http_status_t status = cupsGetFd(server, ("/printers/" + queue + ".ppd").c_str(), fd);
+    if (status == HTTP_STATUS_OK && lseek(fd, 0, SEEK_SET) == 0) {
+        return fd;
+    }
+    close(fd);
+    if (status == HTTP_STATUS_NOT_FOUND) {
+        return -1;
+    }
+    failPrinting(queue, "its PPD cannot be fetched: " + lastError());
+}
+
+// The queue's paper for the page; a queue without a PPD is asked for the page's own size.
+std::string paperOf(http_t* server, const std::string& queue, const PrintPage& page) {
+    int ppd = fetchPpd(server, queue);
+    if (ppd < 0) {
+        return customPaperName(page);
+    }
+    try {
+        std::string paper = queuePaper(ppd, queue, page);
+        close(ppd);
+        return paper;
+    } catch (...) {
+        close(ppd);
+        throw;
+    }
+}
+
+// The document from its start, in pieces as libcups sends them.
+bool sendBytes(http_t* server, int fd) {
+    std::vector<char> buffer(SEND_SIZE);
+    off_t position = 0;
+    for (;;) {
+        ssize_t got = pread(fd, buffer.data(), buffer.size(), position);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return got == 0;
+        }
+        if (cupsWriteRequestData(server, buffer.data(), static_cast<std::size_t>(got)) !=
+            HTTP_STATUS_CONTINUE) {
+            return false;
+        }
+        position += got;
+    }
+}
+
+bool sendJobDocument(PrintQueue& queue, int job, const std::string& title,
+                     const std::string& format, int fd) {
+    http_t* server = queue.server.get();
+    return cupsStartDocument(server, queue.name.c_str(), job, title.c_str(), format.c_str(), 1) ==
+               HTTP_STATUS_CONTINUE &&
+           sendBytes(server, fd) &&
+           cupsFinishDocument(server, queue.name.c_str()) <= IPP_STATUS_OK_CONFLICTING;
+}
+
+} // namespace
+
+PrintQueue openPrintQueue(const std::string& name, const PrintPage& page) {
+    PrintQueue queue{connectToServer(), "", {}};
+    queue.name = destinationName(queue.server.get(), name);
+    queue.options = pageOptions(paperOf(queue.server.get(), queue.name, page));
+    return queue;
+}
+
+int sendDocument(PrintQueue& queue, const std::string& title, const std::string& format, int fd) {
+    cups_option_t* options = nullptr;
+    int count = 0;
+    for (const JobOption& option : queue.options) {
+        count = cupsAddOption(option.name.c_str(), option.value.c_str(), count, &options);
+    }
+    int job = cupsCreateJob(queue.server.get(), queue.name.c_str(), title.c_str(), count, options);
+    cupsFreeOptions(count, options);
+    if (job == 0) {
+        failPrinting(queue.name, "refused the job: " + lastError());
+    }
+    if (!sendJobDocument(queue, job, title, format, fd)) {
+        std::string reason = lastError();
+        cupsCancelJob2(queue.server.get(), queue.name.c_str(), job, 0);
+        failPrinting(queue.name, "refused the document: " + reason + "; job " +
+                                     std::to_string(job) + " is cancelled");
+    }
+    return job;
+}
