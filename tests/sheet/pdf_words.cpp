@@ -60,8 +60,13 @@ PdfInfo infoOf(const std::string& pdfPath) {
 }
 
 GrayPage firstPageOf(const std::string& pdfPath, const std::string& imageStem) {
-    SheetRun run = runCommand(
-        {PDFTOPPM, "-gray", "-r", "72", "-singlefile", "-f", "1", "-l", "1", pdfPath, imageStem});
+    return pageImageOf(pdfPath, 0, imageStem);
+}
+
+GrayPage pageImageOf(const std::string& pdfPath, long pageIndex, const std::string& imageStem) {
+    std::string number = std::to_string(pageIndex + 1);
+    SheetRun run = runCommand({PDFTOPPM, "-gray", "-r", "72", "-singlefile", "-f", number, "-l",
+                               number, pdfPath, imageStem});
     if (run.exitCode != 0) {
         throw std::runtime_error("pdftoppm failed: " + run.errors);
     }

@@ -34,5 +34,8 @@ struct GrayPage {
 
 GrayPage firstPageOf(const std::string& pdfPath, const std::string& imageStem);
 
+// The page `pageIndex` (from 0) as firstPageOf gives the first.
+GrayPage pageImageOf(const std::string& pdfPath, long pageIndex, const std::string& imageStem);
+
 // The first word with this text, or nullptr.
 const PdfWord* findWord(const std::vector<PdfWord>& words, const std::string& text);
