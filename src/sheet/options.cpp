@@ -399,8 +399,8 @@ std::string helpText() {
            "                         " +
            factorInMessages(LARGEST_SCALE) +
            "), for a printer whose scale drifts\n"
-           "      --test-page        write one sheet of label outlines, position numbers\n"
-           "                         and 100 mm rulers instead of labels\n"
+           "      --test-page        write label outlines, position numbers, 100 mm\n"
+           "                         rulers and the sheet's name instead of labels\n"
            "  -h, --help             show this help and end\n"
            "  -V, --version          show the version and end\n"
            "\n"
