@@ -120,6 +120,9 @@ std::vector<double> startsFor(const Room& room, double size, bool horizontal) {
         starts.push_back(horizontal ? right(taken) : bottom(taken));
         starts.push_back((horizontal ? taken.x : taken.y) - size);
     }
+    // The labels of a grid share their columns and rows: each start once.
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
     return starts;
 }
 
