@@ -81,8 +81,9 @@ void makeSheets(const Options& options) {
     requireFont(font, "--font");
     TextFitter fitter{font, options.maxFontSize, options.leastFontSize};
     if (options.testPage) {
-        writeSheets(options, geometry,
-                    [&](Document& document) { drawTestPage(document, font, choice); });
+        writeSheets(options, geometry, [&](Document& document) {
+            drawTestPage(document, font, choice, templateName(sheet));
+        });
         return;
     }
     LabelFile labels = openLabelFile(options.labelFile);

@@ -480,8 +480,8 @@ std::string helpText() {
            "                         " +
            factorInMessages(LARGEST_SCALE) +
            "), for a printer whose scale drifts\n"
-           "      --test-page        write one sheet of label outlines, position numbers\n"
-           "                         and 100 mm rulers instead of labels\n"
+           "      --test-page        write label outlines, position numbers, 100 mm\n"
+           "                         rulers and the sheet's name instead of labels\n"
            "      --printer QUEUE    print on the CUPS queue QUEUE at the page's size,\n"
            "                         unscaled (no file unless -o FILE)\n"
            "      --print            print on the default destination, as --printer\n"

@@ -60,8 +60,14 @@ PdfInfo infoOf(const std::string& pdfPath) {
 }
 
 GrayPage firstPageOf(const std::string& pdfPath, const std::string& imageStem, int dpi) {
+    return pageImageOf(pdfPath, 0, imageStem, dpi);
+}
+
+GrayPage pageImageOf(const std::string& pdfPath, long pageIndex, const std::string& imageStem,
+                     int dpi) {
+    std::string number = std::to_string(pageIndex + 1);
     SheetRun run = runCommand({PDFTOPPM, "-gray", "-r", std::to_string(dpi), "-singlefile", "-f",
-                               "1", "-l", "1", pdfPath, imageStem});
+                               number, "-l", number, pdfPath, imageStem});
     if (run.exitCode != 0) {
         throw std::runtime_error("pdftoppm failed: " + run.errors);
     }

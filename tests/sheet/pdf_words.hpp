@@ -35,5 +35,9 @@ struct GrayPage {
 // At `dpi` pixels an inch where asked.
 GrayPage firstPageOf(const std::string& pdfPath, const std::string& imageStem, int dpi = 72);
 
+// The page `pageIndex` (from 0) as firstPageOf gives the first.
+GrayPage pageImageOf(const std::string& pdfPath, long pageIndex, const std::string& imageStem,
+                     int dpi = 72);
+
 // The first word with this text, or nullptr.
 const PdfWord* findWord(const std::vector<PdfWord>& words, const std::string& text);
