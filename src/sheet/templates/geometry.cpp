@@ -3,9 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
-SheetGeometry geometryOf(const SheetTemplate& sheet) {
-    double margin = sheet.markupMargin > 0 ? sheet.markupMargin : DEFAULT_MARGIN;
-    SheetGeometry geometry{sheet.paperWidth, sheet.paperHeight, {}, margin, sheet.cornerRadius};
+#include "sheet/templates/text_area.hpp"
+
+namespace {
+
+TextInsets insetsOf(const LabelOutline& outline, const Rect& area) {
+    return TextInsets{area.x, area.y, outline.width - (area.x + area.width),
+                      outline.height - (area.y + area.height)};
+}
+
+} // namespace
+
+SheetGeometry geometryOf(const SheetTemplate& sheet, std::optional<double> margin) {
+    double ownMargin = sheet.markupMargin > 0 ? sheet.markupMargin : DEFAULT_MARGIN;
+    SheetGeometry geometry{
+        sheet.paperWidth, sheet.paperHeight, {}, margin.value_or(ownMargin), sheet.cornerRadius};
     for (const LabelGrid& grid : sheet.grids) {
         for (int row = 0; row < grid.down; ++row) {
             for (int column = 0; column < grid.across; ++column) {
@@ -19,6 +31,12 @@ SheetGeometry geometryOf(const SheetTemplate& sheet) {
                      [](const Rect& one, const Rect& other) {
                          return one.y != other.y ? one.y < other.y : one.x < other.x;
                      });
+    geometry.outline = LabelOutline{sheet.shape, sheet.labelWidth, sheet.labelHeight,
+                                    sheet.discRadius, sheet.holeRadius};
+    if (sheet.shape != LabelShape::rectangle) {
+        geometry.textInsets =
+            insetsOf(geometry.outline, textAreaOf(geometry.outline, geometry.markupMargin));
+    }
     return geometry;
 }
 

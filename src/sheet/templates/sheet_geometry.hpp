@@ -1,6 +1,7 @@
 #pragma once
 // A sheet of labels as plain numbers: points, measured from the top-left corner of the page.
 
+#include <optional>
 #include <vector>
 
 #include "sheet/base/lengths.hpp"
@@ -19,12 +20,34 @@ struct Rect {
     double height;
 };
 
+enum class LabelShape { rectangle, round, ellipse, disc, other };
+
+// The shape of every label of a sheet, in points from the top-left corner of its box.
+struct LabelOutline {
+    LabelShape shape = LabelShape::rectangle;
+    double width = 0; // the box: a disc clipped to a card is narrower than its circle
+    double height = 0;
+    double radius = 0;     // a disc's circle
+    double holeRadius = 0; // a disc's hole, at its centre
+};
+
+// Where text goes in a label: how far it keeps from each of the label's edges.
+struct TextInsets {
+    double left;
+    double top;
+    double right;
+    double bottom;
+};
+
 struct SheetGeometry {
     double pageWidth;
     double pageHeight;
     std::vector<Rect> labels; // every label of one sheet, in reading order (across, then down)
     double markupMargin;      // the part of each label's edge that text keeps clear of
     double cornerRadius;
+    LabelOutline outline = {};
+    // Set for a label whose shape places its text; a rectangle keeps the margin all round.
+    std::optional<TextInsets> textInsets = std::nullopt;
 };
 
 // A label printer's roll: one label that is its paper.

@@ -57,8 +57,11 @@ std::string overlappingLabels(const std::vector<Rect>& labels) {
 
 // Why a sheet's geometry cannot be printed, or nothing.
 std::string geometryProblem(const SheetTemplate& sheet) {
-    if (!isRectangularSheet(sheet)) {
+    if (!isPrintableSheet(sheet)) {
         return "";
+    }
+    if (sheet.shape == LabelShape::disc && sheet.holeRadius >= sheet.discRadius) {
+        return "its discs' hole is as large as the disc";
     }
     std::string problem = repeatedLayout(sheet);
     if (!problem.empty()) {
@@ -83,7 +86,7 @@ std::string problemOf(const SheetTemplate& sheet) {
     return sheet.problem.empty() ? geometryProblem(sheet) : sheet.problem;
 }
 
-bool isRectangularSheet(const SheetTemplate& sheet) {
-    return sheet.shape == LabelShape::rectangle && labelCount(sheet) > 0 && sheet.paperWidth > 0 &&
+bool isPrintableSheet(const SheetTemplate& sheet) {
+    return sheet.shape != LabelShape::other && labelCount(sheet) > 0 && sheet.paperWidth > 0 &&
            sheet.paperHeight > 0 && sheet.labelWidth > 0 && sheet.labelHeight > 0;
 }

@@ -121,11 +121,36 @@ void readPaperSizes(const std::string& file, const xmlNode* root, PaperSizes& pa
     }
 }
 
-void readRectangle(const std::string& file, const xmlNode* label, SheetTemplate& sheet) {
-    sheet.shape = LabelShape::rectangle;
-    sheet.labelWidth = lengthAttribute(file, label, "width");
-    sheet.labelHeight = lengthAttribute(file, label, "height");
-    sheet.cornerRadius = lengthAttribute(file, label, "round");
+void readShape(const std::string& file, const xmlNode* label, SheetTemplate& sheet) {
+    if (isElement(label, "Label-rectangle")) {
+        sheet.shape = LabelShape::rectangle;
+        sheet.labelWidth = lengthAttribute(file, label, "width");
+        sheet.labelHeight = lengthAttribute(file, label, "height");
+        sheet.cornerRadius = lengthAttribute(file, label, "round");
+    } else if (isElement(label, "Label-round")) {
+        sheet.shape = LabelShape::round;
+        sheet.labelWidth = sheet.labelHeight = 2 * lengthAttribute(file, label, "radius");
+    } else if (isElement(label, "Label-ellipse")) {
+        sheet.shape = LabelShape::ellipse;
+        sheet.labelWidth = lengthAttribute(file, label, "width");
+        sheet.labelHeight = lengthAttribute(file, label, "height");
+    } else if (isElement(label, "Label-cd")) {
+        // A card-shaped disc gives the width or height its circle is clipped to.
+        sheet.shape = LabelShape::disc;
+        sheet.discRadius = lengthAttribute(file, label, "radius");
+        sheet.holeRadius = lengthAttribute(file, label, "hole");
+        double width = lengthAttribute(file, label, "width");
+        double height = lengthAttribute(file, label, "height");
+        sheet.labelWidth = width > 0 ? width : 2 * sheet.discRadius;
+        sheet.labelHeight = height > 0 ? height : 2 * sheet.discRadius;
+    }
+}
+
+void readLabel(const std::string& file, const xmlNode* label, SheetTemplate& sheet) {
+    readShape(file, label, sheet);
+    if (sheet.shape == LabelShape::other) {
+        return; // a shape of no known kind
+    }
     for (const xmlNode* node = label->children; node != nullptr; node = node->next) {
         if (isElement(node, "Markup-margin")) {
             sheet.markupMargin = lengthAttribute(file, node, "size");
@@ -158,9 +183,7 @@ void readSheet(const std::string& file, const xmlNode* node, const PaperSizes& p
     }
     for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
         if (isLabelElement(child)) {
-            if (isElement(child, "Label-rectangle")) {
-                readRectangle(file, child, sheet);
-            }
+            readLabel(file, child, sheet);
             break; // a sheet is set by its first label shape
         }
     }

@@ -1,0 +1,114 @@
+// Where text goes in round, oval and disc labels, as plain geometry: the rectangle of
+// largest area inside the shape shrunk by the margin, checked against the shape itself and
+// against every other rectangle that fits there.
+
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "sheet/templates/text_area.hpp"
+
+namespace {
+
+// A search for the largest area finds its place to within the square root of a rounding.
+constexpr double CLOSE = 1e-4;
+constexpr int FINE = 20000;
+constexpr int COARSE = 2000;
+
+// How far a point inside an ellipse filling a width x height box lies from its edge, from
+// that many points of the edge.
+double distanceToEllipse(double width, double height, double x, double y, int samples) {
+    double a = width / 2;
+    double b = height / 2;
+    double nearest = INFINITY;
+    for (int i = 0; i < samples; ++i) {
+        double angle = 2 * M_PI * i / samples;
+        nearest =
+            std::min(nearest, std::hypot(a + a * std::cos(angle) - x, b + b * std::sin(angle) - y));
+    }
+    return nearest;
+}
+
+struct EllipseCase {
+    double width;
+    double height;
+    double margin;
+};
+
+TEST(TextArea, InACircleItIsTheSquareOfTheCircleLessTheMargin) {
+    for (double margin : {0.0, 4.5, 10.0}) {
+        SCOPED_TRACE(margin);
+        Rect area = largestInEllipse(100, 100, margin);
+        double side = (50 - margin) * std::sqrt(2.0);
+        EXPECT_NEAR(area.width, side, CLOSE);
+        EXPECT_NEAR(area.height, side, CLOSE);
+        EXPECT_NEAR(area.x, 50 - side / 2, CLOSE);
+        EXPECT_NEAR(area.y, 50 - side / 2, CLOSE);
+    }
+}
+
+TEST(TextArea, InAnEllipseItsCornersKeepTheMarginAndNoRectangleThereIsLarger) {
+    const EllipseCase cases[] = {{200, 100, 0}, {200, 100, 5}, {108, 54, 4.5}, {72, 180, 9}};
+    for (const EllipseCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", " << c.margin);
+        Rect area = largestInEllipse(c.width, c.height, c.margin);
+        EXPECT_NEAR(area.x + area.width / 2, c.width / 2, CLOSE); // centred
+        EXPECT_NEAR(area.y + area.height / 2, c.height / 2, CLOSE);
+        EXPECT_NEAR(distanceToEllipse(c.width, c.height, area.x, area.y, FINE), c.margin, 0.01);
+        // Every rectangle centred in the ellipse whose corner keeps the margin is no larger.
+        double a = c.width / 2 - c.margin;
+        for (int i = 1; i < 40; ++i) {
+            double x = a * i / 40;
+            double low = 0;
+            double high = c.height / 2;
+            for (int step = 0; step < 30; ++step) {
+                double y = (low + high) / 2;
+                bool outside =
+                    std::pow(x / (c.width / 2), 2) + std::pow(y / (c.height / 2), 2) >= 1 ||
+                    distanceToEllipse(c.width, c.height, c.width / 2 - x, c.height / 2 - y,
+                                      COARSE) < c.margin;
+                (outside ? high : low) = y;
+            }
+            EXPECT_LE(4 * x * low, area.width * area.height * (1 + 1e-4));
+        }
+    }
+}
+
+TEST(TextArea, ADiscsTextStandsInTheRingAboveItsHole) {
+    // Unclipped, the best top solves 2t^2 - ht - R^2 = 0 with the hole and radius as shrunk.
+    for (double margin : {0.0, 5.0}) {
+        SCOPED_TRACE(margin);
+        double outer = 100 - margin;
+        double hole = 20 + margin;
+        double top = (hole + std::sqrt(hole * hole + 8 * outer * outer)) / 4;
+        double halfWidth = std::sqrt(outer * outer - top * top);
+        Rect area = largestAboveHole(200, 200, 100, 20, margin);
+        EXPECT_NEAR(area.y, 100 - top, CLOSE);
+        EXPECT_NEAR(area.y + area.height, 100 - hole, CLOSE); // on the grown hole
+        EXPECT_NEAR(area.x, 100 - halfWidth, CLOSE);
+        EXPECT_NEAR(area.width, 2 * halfWidth, CLOSE);
+    }
+}
+
+TEST(TextArea, ACardShapedDiscKeepsItsTextInsideTheCard) {
+    // 171 pt wide, its circle of 108 pt clipped at both sides; a hole of 58 pt.
+    Rect area = largestAboveHole(171, 216, 108, 58, 5);
+    EXPECT_GE(area.x, 5 - CLOSE);
+    EXPECT_LE(area.x + area.width, 171 - 5 + CLOSE);
+    EXPECT_NEAR(area.y + area.height, 108 - 63, CLOSE);
+    EXPECT_LE(std::hypot(area.x - 85.5, area.y - 108), 103 + CLOSE);
+    // No other top gives more.
+    for (double top = 63; top <= 103; top += 0.01) {
+        double halfWidth = std::min(std::sqrt(103 * 103 - top * top), 85.5 - 5);
+        EXPECT_LE(2 * halfWidth * (top - 63), area.width * area.height + CLOSE);
+    }
+}
+
+TEST(TextArea, AHoleAsLargeAsTheDiscLeavesNoRoom) {
+    Rect area = largestAboveHole(100, 100, 50, 48, 3);
+    EXPECT_EQ(area.width, 0);
+    EXPECT_EQ(area.height, 0);
+}
+
+} // namespace
