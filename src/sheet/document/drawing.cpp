@@ -208,6 +208,15 @@ void strokeDisc(cairo_t* cairo, const Rect& label, const LabelOutline& outline) 
     cairo_set_matrix(cairo, &page);
 }
 
+void traceCuts(cairo_t* cairo, const Rect& label, const LabelOutline& outline) {
+    for (const CutLine& line : outline.cuts) {
+        double scaleX = label.width / outline.width;
+        double scaleY = label.height / outline.height;
+        cairo_move_to(cairo, label.x + line.x1 * scaleX, label.y + line.y1 * scaleY);
+        cairo_line_to(cairo, label.x + line.x2 * scaleX, label.y + line.y2 * scaleY);
+    }
+}
+
 } // namespace
 
 void drawOutline(Document& document, const Rect& label) {
@@ -219,6 +228,7 @@ void drawOutline(Document& document, const Rect& label) {
         strokeDisc(cairo, label, outline);
     } else if (outline.shape == LabelShape::rectangle) {
         traceRoundedRect(cairo, label, document.sheet.cornerRadius);
+        traceCuts(cairo, label, outline);
         cairo_stroke(cairo);
     } else {
         strokeOval(cairo, label, outline);

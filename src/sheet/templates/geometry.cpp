@@ -7,6 +7,23 @@
 
 namespace {
 
+// Only a rectangle is cut along its lines: on other shapes they mark, they do not part.
+LabelOutline outlineOf(const SheetTemplate& sheet) {
+    LabelOutline outline{sheet.shape,      sheet.labelWidth, sheet.labelHeight,
+                         sheet.discRadius, sheet.holeRadius, {}};
+    if (sheet.shape == LabelShape::rectangle) {
+        std::copy_if(sheet.markupLines.begin(), sheet.markupLines.end(),
+                     std::back_inserter(outline.cuts), [&](const CutLine& line) {
+                         return cutsAcross(line, sheet.labelWidth, sheet.labelHeight);
+                     });
+    }
+    return outline;
+}
+
+bool isPlainRectangle(const LabelOutline& outline) {
+    return outline.shape == LabelShape::rectangle && outline.cuts.empty();
+}
+
 TextInsets insetsOf(const LabelOutline& outline, const Rect& area) {
     return TextInsets{area.x, area.y, outline.width - (area.x + area.width),
                       outline.height - (area.y + area.height)};
@@ -31,9 +48,8 @@ SheetGeometry geometryOf(const SheetTemplate& sheet, std::optional<double> margi
                      [](const Rect& one, const Rect& other) {
                          return one.y != other.y ? one.y < other.y : one.x < other.x;
                      });
-    geometry.outline = LabelOutline{sheet.shape, sheet.labelWidth, sheet.labelHeight,
-                                    sheet.discRadius, sheet.holeRadius};
-    if (sheet.shape != LabelShape::rectangle) {
+    geometry.outline = outlineOf(sheet);
+    if (!isPlainRectangle(geometry.outline)) {
         geometry.textInsets =
             insetsOf(geometry.outline, textAreaOf(geometry.outline, geometry.markupMargin));
     }

@@ -22,13 +22,22 @@ struct Rect {
 
 enum class LabelShape { rectangle, round, ellipse, disc, other };
 
+// A line the template draws across a label, from the label's top-left corner.
+struct CutLine {
+    double x1;
+    double y1;
+    double x2;
+    double y2;
+};
+
 // The shape of every label of a sheet, in points from the top-left corner of its box.
 struct LabelOutline {
     LabelShape shape = LabelShape::rectangle;
     double width = 0; // the box: a disc clipped to a card is narrower than its circle
     double height = 0;
-    double radius = 0;     // a disc's circle
-    double holeRadius = 0; // a disc's hole, at its centre
+    double radius = 0;         // a disc's circle
+    double holeRadius = 0;     // a disc's hole, at its centre
+    std::vector<CutLine> cuts; // lines from edge to edge that the label is cut along
 };
 
 // Where text goes in a label: how far it keeps from each of the label's edges.
@@ -46,7 +55,8 @@ struct SheetGeometry {
     double markupMargin;      // the part of each label's edge that text keeps clear of
     double cornerRadius;
     LabelOutline outline = {};
-    // Set for a label whose shape places its text; a rectangle keeps the margin all round.
+    // Set for a label whose shape or cuts place its text; a plain rectangle keeps the margin
+    // all round.
     std::optional<TextInsets> textInsets = std::nullopt;
 };
 

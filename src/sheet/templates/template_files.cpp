@@ -78,6 +78,20 @@ std::string translatableAttribute(const xmlNode* node, const char* name) {
     return textAttribute(node, name);
 }
 
+// A place may lie before the label's corner, as a line drawn past its edge; a size may not
+// be less than nothing.
+double placeAttribute(const std::string& file, const xmlNode* node, const char* name) {
+    std::optional<std::string> text = attributeAsWritten(node, name);
+    if (!text) {
+        return 0;
+    }
+    std::optional<double> points = parseLength(*text, BareNumber::points);
+    if (!points) {
+        failAt(file, node, std::string("attribute ") + name + "=\"" + *text + "\" is not a length");
+    }
+    return *points;
+}
+
 double lengthAttribute(const std::string& file, const xmlNode* node, const char* name) {
     std::optional<std::string> text = attributeAsWritten(node, name);
     if (!text) {
@@ -154,6 +168,10 @@ void readLabel(const std::string& file, const xmlNode* label, SheetTemplate& she
     for (const xmlNode* node = label->children; node != nullptr; node = node->next) {
         if (isElement(node, "Markup-margin")) {
             sheet.markupMargin = lengthAttribute(file, node, "size");
+        } else if (isElement(node, "Markup-line")) {
+            sheet.markupLines.push_back(
+                CutLine{placeAttribute(file, node, "x1"), placeAttribute(file, node, "y1"),
+                        placeAttribute(file, node, "x2"), placeAttribute(file, node, "y2")});
         } else if (isElement(node, "Layout")) {
             sheet.grids.push_back(
                 LabelGrid{countAttribute(file, node, "nx"), countAttribute(file, node, "ny"),

@@ -34,6 +34,7 @@ struct SheetTemplate {
     double discRadius = 0;
     double holeRadius = 0;
     double markupMargin = 0;
+    std::vector<CutLine> markupLines;
     std::vector<LabelGrid> grids;
     std::string sourceFile;
     std::string problem; // why the template cannot be used, or empty

@@ -1,7 +1,8 @@
 // One table of stocks from the installed template database, read back from the PDF: every
 // word inside its own label's text area, on the page its place gives, every label there,
 // and the page the size of the template's paper. Round, oval and disc labels are also
-// checked against the shape itself: each word's box inside the shape less the margin.
+// checked against the shape itself: each word's box inside the shape less the margin; a
+// label cut along a line, against the line: no word crosses it.
 
 #include <cmath>
 #include <string>
@@ -74,6 +75,24 @@ void expectInsideShape(const PdfWord& word, const SheetGeometry& geometry, const
     }
 }
 
+double sideOf(const CutLine& line, const Rect& label, double x, double y) {
+    return (line.x2 - line.x1) * (y - label.y - line.y1) -
+           (line.y2 - line.y1) * (x - label.x - line.x1);
+}
+
+// Every corner of the word's box on the side of each cut where its text area is.
+void expectBesideCuts(const PdfWord& word, const SheetGeometry& geometry, const Rect& label) {
+    Rect area = textArea(geometry, label);
+    for (const CutLine& line : geometry.outline.cuts) {
+        bool areaLeft = sideOf(line, label, area.x + area.width / 2, area.y + area.height / 2) > 0;
+        for (double x : {word.xMin, word.xMax}) {
+            for (double y : {word.yMin + SLACK, word.yMax - SLACK}) {
+                EXPECT_EQ(sideOf(line, label, x, y) > 0, areaLeft) << word.text;
+            }
+        }
+    }
+}
+
 class Stocks : public testing::TestWithParam<Stock> {};
 
 TEST_P(Stocks, EveryWordLiesInItsLabelsTextAreaOnItsPage) {
@@ -101,15 +120,15 @@ TEST_P(Stocks, EveryWordLiesInItsLabelsTextAreaOnItsPage) {
         if (geometry.outline.shape != LabelShape::rectangle) {
             expectInsideShape(word, geometry, label);
         }
+        expectBesideCuts(word, geometry, label);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(TheDatabase, Stocks,
-                         testing::Values(Stock{"round", "Avery 3274.3"},
-                                         Stock{"oval", "Begalabel V-200"},
-                                         Stock{"disc", "Avery L6015"},
-                                         Stock{"card_disc", "Neato HandiCD-R"},
-                                         Stock{"round_by_same_as", "Avery 3112"}),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    TheDatabase, Stocks,
+    testing::Values(Stock{"round", "Avery 3274.3"}, Stock{"oval", "Begalabel V-200"},
+                    Stock{"disc", "Avery L6015"}, Stock{"card_disc", "Neato HandiCD-R"},
+                    Stock{"round_by_same_as", "Avery 3112"}, Stock{"cut_line", "Rayfilm 8010"}),
+    CaseName{});
 
 } // namespace

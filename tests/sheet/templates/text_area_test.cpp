@@ -112,3 +112,44 @@ TEST(TextArea, AHoleAsLargeAsTheDiscLeavesNoRoom) {
 }
 
 } // namespace
+
+// Cut lines, from the top-left corner of a 200 x 100 label, and where the text goes.
+struct CutCase {
+    const char* name;
+    std::vector<CutLine> cuts;
+    double margin;
+    Rect area;
+};
+
+TEST(TextArea, ACutLabelsTextGoesOnTheLargerSideInTheLargestRectangleThere) {
+    const CutCase cases[] = {
+        // A triangle's largest rectangle has half its sides; on a tie the upper left side.
+        {"diagonal up", {{200, 0, 0, 100}}, 0, {0, 0, 100, 50}},
+        {"diagonal up, margin", {{200, 0, 0, 100}}, 4.5, {4.5, 4.5, 91, 41}},
+        {"diagonal down", {{0, 0, 200, 100}}, 0, {100, 0, 100, 50}},
+        {"a third off", {{50, 0, 50, 100}}, 2, {52, 2, 146, 96}},
+        {"two thirds off", {{150, 0, 150, 100}}, 0, {0, 0, 150, 100}},
+        {"three equal parts",
+         {{0, 100.0 / 3, 200, 100.0 / 3}, {0, 200.0 / 3, 200, 200.0 / 3}},
+         0,
+         {0, 0, 200, 100.0 / 3}},
+        {"a corner off", {{0, 20, 20, 0}}, 0, {20, 0, 180, 100}}, // more than 200 x 80
+        {"no line", {}, 3, {3, 3, 194, 94}},
+    };
+    for (const CutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rect area = largestBesideCuts(200, 100, c.cuts, c.margin);
+        EXPECT_NEAR(area.x, c.area.x, CLOSE);
+        EXPECT_NEAR(area.y, c.area.y, CLOSE);
+        EXPECT_NEAR(area.width, c.area.width, CLOSE);
+        EXPECT_NEAR(area.height, c.area.height, CLOSE);
+    }
+}
+
+TEST(TextArea, OnlyALineFromEdgeToEdgeCutsTheLabel) {
+    EXPECT_TRUE(cutsAcross({200, 0, 0, 100}, 200, 100));
+    EXPECT_TRUE(cutsAcross({-1, 50, 201, 50}, 200, 100));  // drawn a little past the edges
+    EXPECT_FALSE(cutsAcross({60, 44, 190, 44}, 200, 100)); // a mark inside the label
+    EXPECT_FALSE(cutsAcross({0, 50, 100, 50}, 200, 100));  // ends halfway
+    EXPECT_FALSE(cutsAcross({0, 0, 0, 0}, 200, 100));
+}
