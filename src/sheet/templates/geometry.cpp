@@ -7,10 +7,22 @@
 
 namespace {
 
+// The template's own text area is where its printer prints: no margin inside it unless asked.
+double marginOf(const SheetTemplate& sheet, std::optional<double> margin) {
+    if (margin) {
+        return *margin;
+    }
+    if (sheet.markupMargin > 0) {
+        return sheet.markupMargin;
+    }
+    return sheet.markupRect ? 0 : DEFAULT_MARGIN;
+}
+
 // Only a rectangle is cut along its lines: on other shapes they mark, they do not part.
 LabelOutline outlineOf(const SheetTemplate& sheet) {
     LabelOutline outline{sheet.shape,      sheet.labelWidth, sheet.labelHeight,
-                         sheet.discRadius, sheet.holeRadius, {}};
+                         sheet.discRadius, sheet.holeRadius, {},
+                         sheet.markupRect};
     if (sheet.shape == LabelShape::rectangle) {
         std::copy_if(sheet.markupLines.begin(), sheet.markupLines.end(),
                      std::back_inserter(outline.cuts), [&](const CutLine& line) {
@@ -21,7 +33,7 @@ LabelOutline outlineOf(const SheetTemplate& sheet) {
 }
 
 bool isPlainRectangle(const LabelOutline& outline) {
-    return outline.shape == LabelShape::rectangle && outline.cuts.empty();
+    return outline.shape == LabelShape::rectangle && outline.cuts.empty() && !outline.printableArea;
 }
 
 TextInsets insetsOf(const LabelOutline& outline, const Rect& area) {
@@ -32,9 +44,8 @@ TextInsets insetsOf(const LabelOutline& outline, const Rect& area) {
 } // namespace
 
 SheetGeometry geometryOf(const SheetTemplate& sheet, std::optional<double> margin) {
-    double ownMargin = sheet.markupMargin > 0 ? sheet.markupMargin : DEFAULT_MARGIN;
     SheetGeometry geometry{
-        sheet.paperWidth, sheet.paperHeight, {}, margin.value_or(ownMargin), sheet.cornerRadius};
+        sheet.paperWidth, sheet.paperHeight, {}, marginOf(sheet, margin), sheet.cornerRadius};
     for (const LabelGrid& grid : sheet.grids) {
         for (int row = 0; row < grid.down; ++row) {
             for (int column = 0; column < grid.across; ++column) {

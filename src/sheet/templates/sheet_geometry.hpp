@@ -35,9 +35,10 @@ struct LabelOutline {
     LabelShape shape = LabelShape::rectangle;
     double width = 0; // the box: a disc clipped to a card is narrower than its circle
     double height = 0;
-    double radius = 0;         // a disc's circle
-    double holeRadius = 0;     // a disc's hole, at its centre
-    std::vector<CutLine> cuts; // lines from edge to edge that the label is cut along
+    double radius = 0;                 // a disc's circle
+    double holeRadius = 0;             // a disc's hole, at its centre
+    std::vector<CutLine> cuts;         // lines from edge to edge that the label is cut along
+    std::optional<Rect> printableArea; // the template's own text area
 };
 
 // Where text goes in a label: how far it keeps from each of the label's edges.
@@ -55,8 +56,8 @@ struct SheetGeometry {
     double markupMargin;      // the part of each label's edge that text keeps clear of
     double cornerRadius;
     LabelOutline outline = {};
-    // Set for a label whose shape or cuts place its text; a plain rectangle keeps the margin
-    // all round.
+    // Set for a label whose shape, cuts or template place its text; a plain rectangle keeps
+    // the margin all round.
     std::optional<TextInsets> textInsets = std::nullopt;
 };
 

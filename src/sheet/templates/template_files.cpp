@@ -78,8 +78,8 @@ std::string translatableAttribute(const xmlNode* node, const char* name) {
     return textAttribute(node, name);
 }
 
-// A place may lie before the label's corner, as a line drawn past its edge; a size may not
-// be less than nothing.
+// A place may lie before the label's corner, as a line drawn past its edge or a printable
+// area wider than the label; a size may not be less than nothing.
 double placeAttribute(const std::string& file, const xmlNode* node, const char* name) {
     std::optional<std::string> text = attributeAsWritten(node, name);
     if (!text) {
@@ -172,6 +172,10 @@ void readLabel(const std::string& file, const xmlNode* label, SheetTemplate& she
             sheet.markupLines.push_back(
                 CutLine{placeAttribute(file, node, "x1"), placeAttribute(file, node, "y1"),
                         placeAttribute(file, node, "x2"), placeAttribute(file, node, "y2")});
+        } else if (isElement(node, "Markup-rect") && !sheet.markupRect) {
+            sheet.markupRect =
+                Rect{placeAttribute(file, node, "x1"), placeAttribute(file, node, "y1"),
+                     lengthAttribute(file, node, "w"), lengthAttribute(file, node, "h")};
         } else if (isElement(node, "Layout")) {
             sheet.grids.push_back(
                 LabelGrid{countAttribute(file, node, "nx"), countAttribute(file, node, "ny"),

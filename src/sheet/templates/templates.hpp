@@ -35,6 +35,7 @@ struct SheetTemplate {
     double holeRadius = 0;
     double markupMargin = 0;
     std::vector<CutLine> markupLines;
+    std::optional<Rect> markupRect;
     std::vector<LabelGrid> grids;
     std::string sourceFile;
     std::string problem; // why the template cannot be used, or empty
@@ -85,5 +86,6 @@ std::vector<const SheetTemplate*> matchingSheets(const TemplateDatabase& databas
 std::string templateListing(const std::vector<const SheetTemplate*>& sheets);
 
 // The geometry of a printable sheet: every label's box in reading order, its shape, and the
-// margin given, or else the template's, or else DEFAULT_MARGIN.
+// margin given, or else the template's, or else DEFAULT_MARGIN (none inside the template's
+// own text area).
 SheetGeometry geometryOf(const SheetTemplate& sheet, std::optional<double> margin = std::nullopt);

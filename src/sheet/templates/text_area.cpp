@@ -32,6 +32,16 @@ Rect shrunk(const Rect& rect, double margin) {
                 std::max(0.0, rect.height - 2 * margin)};
 }
 
+// A printable area given larger than its label (the label printers' older templates) prints
+// on the label alone.
+Rect withinBox(const Rect& rect, double width, double height) {
+    double left = std::clamp(rect.x, 0.0, width);
+    double top = std::clamp(rect.y, 0.0, height);
+    double right = std::clamp(rect.x + rect.width, left, width);
+    double bottom = std::clamp(rect.y + rect.height, top, height);
+    return Rect{left, top, right - left, bottom - top};
+}
+
 struct Point {
     double x;
     double y;
@@ -230,6 +240,9 @@ bool cutsAcross(const CutLine& line, double width, double height) {
 }
 
 Rect textAreaOf(const LabelOutline& outline, double margin) {
+    if (outline.printableArea) {
+        return shrunk(withinBox(*outline.printableArea, outline.width, outline.height), margin);
+    }
     switch (outline.shape) {
     case LabelShape::round:
     case LabelShape::ellipse:

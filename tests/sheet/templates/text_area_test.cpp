@@ -1,12 +1,14 @@
 // Where text goes in round, oval and disc labels, as plain geometry: the rectangle of
 // largest area inside the shape shrunk by the margin, checked against the shape itself and
-// against every other rectangle that fits there.
+// against every other rectangle that fits there; beside a label's cuts; in the template's
+// own printable area.
 
 #include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "sheet/templates/templates.hpp"
 #include "sheet/templates/text_area.hpp"
 
 namespace {
@@ -111,8 +113,6 @@ TEST(TextArea, AHoleAsLargeAsTheDiscLeavesNoRoom) {
     EXPECT_EQ(area.height, 0);
 }
 
-} // namespace
-
 // Cut lines, from the top-left corner of a 200 x 100 label, and where the text goes.
 struct CutCase {
     const char* name;
@@ -153,3 +153,42 @@ TEST(TextArea, OnlyALineFromEdgeToEdgeCutsTheLabel) {
     EXPECT_FALSE(cutsAcross({0, 50, 100, 50}, 200, 100));  // ends halfway
     EXPECT_FALSE(cutsAcross({0, 0, 0, 0}, 200, 100));
 }
+
+// A label printer's roll whose template gives the area it prints on (Brother DK-1201).
+SheetTemplate rollWithPrintableArea(const Rect& area) {
+    SheetTemplate roll;
+    roll.shape = LabelShape::rectangle;
+    roll.paperWidth = roll.labelWidth = 82;
+    roll.paperHeight = roll.labelHeight = 255;
+    roll.grids = {LabelGrid{1, 1, 0, 0, 0, 0}};
+    roll.markupRect = area;
+    return roll;
+}
+
+TEST(TextArea, ATemplatesPrintableAreaIsTheTextAreaWithNoMarginUnlessAsked) {
+    SheetTemplate roll = rollWithPrintableArea(Rect{4.25, 8.5, 73.5, 238});
+    SheetGeometry geometry = geometryOf(roll);
+    EXPECT_EQ(geometry.markupMargin, 0);
+    ASSERT_TRUE(geometry.textInsets);
+    EXPECT_NEAR(geometry.textInsets->left, 4.25, CLOSE);
+    EXPECT_NEAR(geometry.textInsets->top, 8.5, CLOSE);
+    EXPECT_NEAR(geometry.textInsets->right, 82 - 77.75, CLOSE);
+    EXPECT_NEAR(geometry.textInsets->bottom, 255 - 246.5, CLOSE);
+    geometry = geometryOf(roll, 2.0); // --margin 2pt: inside the printable area
+    ASSERT_TRUE(geometry.textInsets);
+    EXPECT_NEAR(geometry.textInsets->left, 6.25, CLOSE);
+    EXPECT_NEAR(geometry.textInsets->bottom, 255 - 244.5, CLOSE);
+}
+
+TEST(TextArea, APrintableAreaLargerThanItsLabelPrintsOnTheLabelAlone) {
+    // The older templates give the label as the printed area, the roll's label around it.
+    LabelOutline outline{LabelShape::rectangle,         73.4, 237.8, 0, 0, {},
+                         Rect{-4.25, -8.5, 82.2, 255.1}};
+    Rect area = textAreaOf(outline, 0);
+    EXPECT_NEAR(area.x, 0, CLOSE);
+    EXPECT_NEAR(area.y, 0, CLOSE);
+    EXPECT_NEAR(area.width, 73.4, CLOSE);
+    EXPECT_NEAR(area.height, 237.8, CLOSE);
+}
+
+} // namespace
