@@ -124,11 +124,22 @@ TEST_P(Stocks, EveryWordLiesInItsLabelsTextAreaOnItsPage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TheDatabase, Stocks,
-    testing::Values(Stock{"round", "Avery 3274.3"}, Stock{"oval", "Begalabel V-200"},
-                    Stock{"disc", "Avery L6015"}, Stock{"card_disc", "Neato HandiCD-R"},
-                    Stock{"round_by_same_as", "Avery 3112"}, Stock{"cut_line", "Rayfilm 8010"}),
-    CaseName{});
+// Each kind of stock a user may hold, as the database gives it.
+const Stock STOCKS[] = {
+    {"sheet", "Avery 5160"},
+    {"butt_cut", "Avery L7161"},           // rows a rounding shorter than the label
+    {"roll", "Dymo 99010"},                // one label a page, the page the label
+    {"printable_area", "Brother DK-1201"}, // a roll whose template gives where it prints
+    {"full_page", "Avery 3114"},
+    {"tall", "JAC F-32102"}, // set turned
+    {"round", "Avery 3274.3"},
+    {"round_by_same_as", "Avery 3112"},
+    {"oval", "Begalabel V-200"},
+    {"disc", "Avery L6015"},
+    {"card_disc", "Neato HandiCD-R"}, // its circle clipped at both sides
+    {"cut_line", "Rayfilm 8010"},     // triangles
+};
+
+INSTANTIATE_TEST_SUITE_P(TheDatabase, Stocks, testing::ValuesIn(STOCKS), CaseName{});
 
 } // namespace
