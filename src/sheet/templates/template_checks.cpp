@@ -1,6 +1,7 @@
 #include "sheet/templates/templates.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -43,10 +44,21 @@ std::string labelsOffPaper(const SheetTemplate& sheet, const std::vector<Rect>& 
            " labels lie partly or wholly off the paper";
 }
 
-std::string overlappingLabels(const std::vector<Rect>& labels) {
+// Round labels and discs set in staggered rows have boxes that overlap where the circles
+// do not: theirs must overlap too.
+bool circlesOverlap(const SheetTemplate& sheet, const Rect& one, const Rect& other) {
+    if (sheet.shape != LabelShape::round && sheet.shape != LabelShape::disc) {
+        return true;
+    }
+    double diameter = sheet.shape == LabelShape::disc ? 2 * sheet.discRadius : sheet.labelWidth;
+    double apart = std::hypot(one.x - other.x, one.y - other.y);
+    return apart < diameter - EDGE_ALLOWANCE;
+}
+
+std::string overlappingLabels(const SheetTemplate& sheet, const std::vector<Rect>& labels) {
     for (std::size_t i = 0; i < labels.size(); ++i) {
         for (std::size_t j = i + 1; j < labels.size(); ++j) {
-            if (overlap(labels[i], labels[j])) {
+            if (overlap(labels[i], labels[j]) && circlesOverlap(sheet, labels[i], labels[j])) {
                 return "its labels " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
                        " overlap, which would print one address over another";
             }
@@ -69,7 +81,7 @@ std::string geometryProblem(const SheetTemplate& sheet) {
     }
     std::vector<Rect> labels = geometryOf(sheet).labels;
     problem = labelsOffPaper(sheet, labels);
-    return problem.empty() ? overlappingLabels(labels) : problem;
+    return problem.empty() ? overlappingLabels(sheet, labels) : problem;
 }
 
 } // namespace

@@ -191,4 +191,22 @@ TEST(TextArea, APrintableAreaLargerThanItsLabelPrintsOnTheLabelAlone) {
     EXPECT_NEAR(area.height, 237.8, CLOSE);
 }
 
+// Three discs in staggered rows, as CD sheets set them: their boxes overlap, their circles
+// do not, unless set closer.
+TEST(TextArea, DiscsInStaggeredRowsTouchOnlyWhereTheirCirclesDo) {
+    SheetTemplate sheet;
+    sheet.shape = LabelShape::disc;
+    sheet.paperWidth = 612;
+    sheet.paperHeight = 842;
+    sheet.discRadius = 166;
+    sheet.holeRadius = 58;
+    sheet.labelWidth = sheet.labelHeight = 332;
+    sheet.grids = {LabelGrid{1, 1, 20, 20, 0, 0}, LabelGrid{1, 1, 260, 250, 0, 0},
+                   LabelGrid{1, 1, 20, 480, 0, 0}};
+    EXPECT_EQ(problemOf(sheet), ""); // 332 pt apart, a disc's width
+    sheet.grids[1] = LabelGrid{1, 1, 250, 240, 0, 0};
+    EXPECT_EQ(problemOf(sheet),
+              "its labels 1 and 2 overlap, which would print one address over another");
+}
+
 } // namespace
