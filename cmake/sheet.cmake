@@ -51,6 +51,7 @@ add_library(tagsmith_sheet_templates STATIC
     src/sheet/templates/template_checks.cpp
     src/sheet/templates/template_listing.cpp
     src/sheet/templates/geometry.cpp
+    src/sheet/templates/text_area.cpp
     src/sheet/templates/template_choice.cpp
     src/sheet/templates/strict_numbers.cpp
     src/sheet/templates/xml_attributes.cpp)

@@ -26,14 +26,6 @@
 
 namespace {
 
-SheetGeometry geometryFor(const Options& options, const SheetTemplate& sheet) {
-    SheetGeometry geometry = geometryOf(sheet);
-    if (options.margin) {
-        geometry.markupMargin = *options.margin;
-    }
-    return geometry;
-}
-
 LayoutChoice layoutChoiceOf(const Options& options, const SheetGeometry& sheet,
                             const std::string& sheetName) {
     auto perSheet = static_cast<long>(sheet.labels.size());
@@ -75,7 +67,7 @@ void writeSheets(const Options& options, const SheetGeometry& geometry, Drawing 
 void makeSheets(const Options& options) {
     TemplateDatabase database = loadTemplates(options.templatesFolder);
     const SheetTemplate& sheet = chosenSheet(database, options.templateName);
-    SheetGeometry geometry = geometryFor(options, sheet);
+    SheetGeometry geometry = geometryOf(sheet, options.margin);
     LayoutChoice choice = layoutChoiceOf(options, geometry, templateName(sheet));
     LabelFont font(options.font);
     requireFont(font, "--font");

@@ -51,7 +51,7 @@ void checkSheet(const TemplateDatabase& database, const SheetTemplate& sheet) {
     if (closestNames(database, name, CLOSEST_SHOWN).size() > CLOSEST_SHOWN) {
         failFuzzCheck("more closest names than asked for");
     }
-    if (isRectangularSheet(sheet) && geometryOf(sheet).labels.size() != placesOf(sheet)) {
+    if (isPrintableSheet(sheet) && geometryOf(sheet).labels.size() != placesOf(sheet)) {
         failFuzzCheck("the geometry of " + name + " has not one label per place");
     }
 }

@@ -143,12 +143,97 @@ Document::~Document() {
     cairo_surface_destroy(surface);
 }
 
+namespace {
+
+// How far a card-shaped disc's box may come inside its circle and still be taken as round.
+constexpr double CLIP_TOLERANCE = 0.01;
+
+// Enters the label's own points, stretched with the label so that a scaled sheet's circles
+// are drawn as placed; returns the page's matrix, for an even line where they are stroked.
+cairo_matrix_t enterLabel(cairo_t* cairo, const Rect& label, const LabelOutline& outline) {
+    cairo_matrix_t page;
+    cairo_get_matrix(cairo, &page);
+    cairo_translate(cairo, label.x, label.y);
+    cairo_scale(cairo, label.width / outline.width, label.height / outline.height);
+    return page;
+}
+
+void traceCircle(cairo_t* cairo, double centreX, double centreY, double radius) {
+    cairo_new_sub_path(cairo);
+    cairo_arc(cairo, centreX, centreY, radius, 0, 2 * M_PI);
+}
+
+void strokeIn(cairo_t* cairo, const cairo_matrix_t& page) {
+    cairo_matrix_t own;
+    cairo_get_matrix(cairo, &own);
+    cairo_set_matrix(cairo, &page);
+    cairo_stroke(cairo);
+    cairo_set_matrix(cairo, &own);
+}
+
+void strokeOval(cairo_t* cairo, const Rect& label, const LabelOutline& outline) {
+    cairo_matrix_t page = enterLabel(cairo, label, outline);
+    cairo_translate(cairo, outline.width / 2, outline.height / 2);
+    cairo_scale(cairo, outline.width / 2, outline.height / 2);
+    traceCircle(cairo, 0, 0, 1);
+    cairo_set_matrix(cairo, &page);
+    cairo_stroke(cairo);
+}
+
+// A card-shaped disc's edge is its circle inside the card and the card's edge inside the
+// circle.
+void strokeDisc(cairo_t* cairo, const Rect& label, const LabelOutline& outline) {
+    cairo_matrix_t page = enterLabel(cairo, label, outline);
+    double centreX = outline.width / 2;
+    double centreY = outline.height / 2;
+    double across = 2 * outline.radius - CLIP_TOLERANCE;
+    if (outline.width < across || outline.height < across) {
+        cairo_save(cairo);
+        cairo_rectangle(cairo, 0, 0, outline.width, outline.height);
+        cairo_clip(cairo);
+        traceCircle(cairo, centreX, centreY, outline.radius);
+        strokeIn(cairo, page);
+        cairo_restore(cairo);
+        cairo_save(cairo);
+        traceCircle(cairo, centreX, centreY, outline.radius);
+        cairo_clip(cairo);
+        cairo_rectangle(cairo, 0, 0, outline.width, outline.height);
+        strokeIn(cairo, page);
+        cairo_restore(cairo);
+    } else {
+        traceCircle(cairo, centreX, centreY, outline.radius);
+    }
+    traceCircle(cairo, centreX, centreY, outline.holeRadius);
+    strokeIn(cairo, page);
+    cairo_set_matrix(cairo, &page);
+}
+
+void traceCuts(cairo_t* cairo, const Rect& label, const LabelOutline& outline) {
+    for (const CutLine& line : outline.cuts) {
+        double scaleX = label.width / outline.width;
+        double scaleY = label.height / outline.height;
+        cairo_move_to(cairo, label.x + line.x1 * scaleX, label.y + line.y1 * scaleY);
+        cairo_line_to(cairo, label.x + line.x2 * scaleX, label.y + line.y2 * scaleY);
+    }
+}
+
+} // namespace
+
 void drawOutline(Document& document, const Rect& label) {
-    cairo_save(document.cairo);
-    cairo_set_line_width(document.cairo, OUTLINE_WIDTH);
-    traceRoundedRect(document.cairo, label, document.sheet.cornerRadius);
-    cairo_stroke(document.cairo);
-    cairo_restore(document.cairo);
+    cairo_t* cairo = document.cairo;
+    const LabelOutline& outline = document.sheet.outline;
+    cairo_save(cairo);
+    cairo_set_line_width(cairo, OUTLINE_WIDTH);
+    if (outline.shape == LabelShape::disc) {
+        strokeDisc(cairo, label, outline);
+    } else if (outline.shape == LabelShape::rectangle) {
+        traceRoundedRect(cairo, label, document.sheet.cornerRadius);
+        traceCuts(cairo, label, outline);
+        cairo_stroke(cairo);
+    } else {
+        strokeOval(cairo, label, outline);
+    }
+    cairo_restore(cairo);
 }
 
 namespace {

@@ -57,7 +57,8 @@ void drawLabel(Document& document, const MeasuredLabel& text, const TextFit& fit
 // from there.
 void drawLayoutAt(Document& document, const MeasuredLabel& text, double x, double y);
 
-// The outline of a label: its rectangle with the sheet's rounded corners.
+// The outline of a label: its rectangle with the sheet's rounded corners and its cuts, or
+// its circle, oval or disc with its hole.
 void drawOutline(Document& document, const Rect& label);
 
 // Ends the page being drawn; the next drawing starts a new one.

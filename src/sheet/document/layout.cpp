@@ -38,10 +38,13 @@ double placedY(const LayoutChoice& choice, double y) {
     return y * choice.scaleY + choice.offsetY;
 }
 
+// The insets stay in points whatever the scale, as the margin always has.
 Rect textArea(const SheetGeometry& sheet, const Rect& label) {
     double margin = sheet.markupMargin;
-    return Rect{label.x + margin, label.y + margin, std::max(0.0, label.width - 2 * margin),
-                std::max(0.0, label.height - 2 * margin)};
+    TextInsets insets = sheet.textInsets.value_or(TextInsets{margin, margin, margin, margin});
+    return Rect{label.x + insets.left, label.y + insets.top,
+                std::max(0.0, label.width - (insets.left + insets.right)),
+                std::max(0.0, label.height - (insets.top + insets.bottom))};
 }
 
 Rect labelTextArea(const SheetGeometry& sheet, const LayoutChoice& choice) {

@@ -29,7 +29,8 @@ long pageCount(const SheetGeometry& sheet, const LayoutChoice& choice, long labe
 double placedX(const LayoutChoice& choice, double x);
 double placedY(const LayoutChoice& choice, double y);
 
-// The rectangle that text is set in: the label less the markup margin.
+// The rectangle that text is set in: the label less the markup margin, or where the
+// label's shape, cuts or template put it.
 Rect textArea(const SheetGeometry& sheet, const Rect& label);
 
 // The first label of the sheet (from 1) whose text area, placed as `choice` says, leaves the

@@ -3,9 +3,49 @@
 #include <algorithm>
 #include <cmath>
 
-SheetGeometry geometryOf(const SheetTemplate& sheet) {
-    double margin = sheet.markupMargin > 0 ? sheet.markupMargin : DEFAULT_MARGIN;
-    SheetGeometry geometry{sheet.paperWidth, sheet.paperHeight, {}, margin, sheet.cornerRadius};
+#include "sheet/templates/text_area.hpp"
+
+namespace {
+
+// The template's own text area is where its printer prints: no margin inside it unless asked.
+double marginOf(const SheetTemplate& sheet, std::optional<double> margin) {
+    if (margin) {
+        return *margin;
+    }
+    if (sheet.markupMargin > 0) {
+        return sheet.markupMargin;
+    }
+    return sheet.markupRect ? 0 : DEFAULT_MARGIN;
+}
+
+// Only a rectangle is cut along its lines: on other shapes they mark, they do not part.
+LabelOutline outlineOf(const SheetTemplate& sheet) {
+    LabelOutline outline{sheet.shape,      sheet.labelWidth, sheet.labelHeight,
+                         sheet.discRadius, sheet.holeRadius, {},
+                         sheet.markupRect};
+    if (sheet.shape == LabelShape::rectangle) {
+        std::copy_if(sheet.markupLines.begin(), sheet.markupLines.end(),
+                     std::back_inserter(outline.cuts), [&](const CutLine& line) {
+                         return cutsAcross(line, sheet.labelWidth, sheet.labelHeight);
+                     });
+    }
+    return outline;
+}
+
+bool isPlainRectangle(const LabelOutline& outline) {
+    return outline.shape == LabelShape::rectangle && outline.cuts.empty() && !outline.printableArea;
+}
+
+TextInsets insetsOf(const LabelOutline& outline, const Rect& area) {
+    return TextInsets{area.x, area.y, outline.width - (area.x + area.width),
+                      outline.height - (area.y + area.height)};
+}
+
+} // namespace
+
+SheetGeometry geometryOf(const SheetTemplate& sheet, std::optional<double> margin) {
+    SheetGeometry geometry{
+        sheet.paperWidth, sheet.paperHeight, {}, marginOf(sheet, margin), sheet.cornerRadius};
     for (const LabelGrid& grid : sheet.grids) {
         for (int row = 0; row < grid.down; ++row) {
             for (int column = 0; column < grid.across; ++column) {
@@ -19,6 +59,11 @@ SheetGeometry geometryOf(const SheetTemplate& sheet) {
                      [](const Rect& one, const Rect& other) {
                          return one.y != other.y ? one.y < other.y : one.x < other.x;
                      });
+    geometry.outline = outlineOf(sheet);
+    if (!isPlainRectangle(geometry.outline)) {
+        geometry.textInsets =
+            insetsOf(geometry.outline, textAreaOf(geometry.outline, geometry.markupMargin));
+    }
     return geometry;
 }
 

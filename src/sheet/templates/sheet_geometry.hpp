@@ -1,6 +1,7 @@
 #pragma once
 // A sheet of labels as plain numbers: points, measured from the top-left corner of the page.
 
+#include <optional>
 #include <vector>
 
 #include "sheet/base/lengths.hpp"
@@ -19,12 +20,45 @@ struct Rect {
     double height;
 };
 
+enum class LabelShape { rectangle, round, ellipse, disc, other };
+
+// A line the template draws across a label, from the label's top-left corner.
+struct CutLine {
+    double x1;
+    double y1;
+    double x2;
+    double y2;
+};
+
+// The shape of every label of a sheet, in points from the top-left corner of its box.
+struct LabelOutline {
+    LabelShape shape = LabelShape::rectangle;
+    double width = 0; // the box: a disc clipped to a card is narrower than its circle
+    double height = 0;
+    double radius = 0;                 // a disc's circle
+    double holeRadius = 0;             // a disc's hole, at its centre
+    std::vector<CutLine> cuts;         // lines from edge to edge that the label is cut along
+    std::optional<Rect> printableArea; // the template's own text area
+};
+
+// Where text goes in a label: how far it keeps from each of the label's edges.
+struct TextInsets {
+    double left;
+    double top;
+    double right;
+    double bottom;
+};
+
 struct SheetGeometry {
     double pageWidth;
     double pageHeight;
     std::vector<Rect> labels; // every label of one sheet, in reading order (across, then down)
     double markupMargin;      // the part of each label's edge that text keeps clear of
     double cornerRadius;
+    LabelOutline outline = {};
+    // Set for a label whose shape, cuts or template place its text; a plain rectangle keeps
+    // the margin all round.
+    std::optional<TextInsets> textInsets = std::nullopt;
 };
 
 // A label printer's roll: one label that is its paper.

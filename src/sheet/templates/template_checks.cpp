@@ -1,6 +1,7 @@
 #include "sheet/templates/templates.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -43,10 +44,21 @@ std::string labelsOffPaper(const SheetTemplate& sheet, const std::vector<Rect>& 
            " labels lie partly or wholly off the paper";
 }
 
-std::string overlappingLabels(const std::vector<Rect>& labels) {
+// Round labels and discs set in staggered rows have boxes that overlap where the circles
+// do not: theirs must overlap too.
+bool circlesOverlap(const SheetTemplate& sheet, const Rect& one, const Rect& other) {
+    if (sheet.shape != LabelShape::round && sheet.shape != LabelShape::disc) {
+        return true;
+    }
+    double diameter = sheet.shape == LabelShape::disc ? 2 * sheet.discRadius : sheet.labelWidth;
+    double apart = std::hypot(one.x - other.x, one.y - other.y);
+    return apart < diameter - EDGE_ALLOWANCE;
+}
+
+std::string overlappingLabels(const SheetTemplate& sheet, const std::vector<Rect>& labels) {
     for (std::size_t i = 0; i < labels.size(); ++i) {
         for (std::size_t j = i + 1; j < labels.size(); ++j) {
-            if (overlap(labels[i], labels[j])) {
+            if (overlap(labels[i], labels[j]) && circlesOverlap(sheet, labels[i], labels[j])) {
                 return "its labels " + std::to_string(i + 1) + " and " + std::to_string(j + 1) +
                        " overlap, which would print one address over another";
             }
@@ -57,8 +69,11 @@ std::string overlappingLabels(const std::vector<Rect>& labels) {
 
 // Why a sheet's geometry cannot be printed, or nothing.
 std::string geometryProblem(const SheetTemplate& sheet) {
-    if (!isRectangularSheet(sheet)) {
+    if (!isPrintableSheet(sheet)) {
         return "";
+    }
+    if (sheet.shape == LabelShape::disc && sheet.holeRadius >= sheet.discRadius) {
+        return "its discs' hole is as large as the disc";
     }
     std::string problem = repeatedLayout(sheet);
     if (!problem.empty()) {
@@ -66,7 +81,7 @@ std::string geometryProblem(const SheetTemplate& sheet) {
     }
     std::vector<Rect> labels = geometryOf(sheet).labels;
     problem = labelsOffPaper(sheet, labels);
-    return problem.empty() ? overlappingLabels(labels) : problem;
+    return problem.empty() ? overlappingLabels(sheet, labels) : problem;
 }
 
 } // namespace
@@ -83,7 +98,7 @@ std::string problemOf(const SheetTemplate& sheet) {
     return sheet.problem.empty() ? geometryProblem(sheet) : sheet.problem;
 }
 
-bool isRectangularSheet(const SheetTemplate& sheet) {
-    return sheet.shape == LabelShape::rectangle && labelCount(sheet) > 0 && sheet.paperWidth > 0 &&
+bool isPrintableSheet(const SheetTemplate& sheet) {
+    return sheet.shape != LabelShape::other && labelCount(sheet) > 0 && sheet.paperWidth > 0 &&
            sheet.paperHeight > 0 && sheet.labelWidth > 0 && sheet.labelHeight > 0;
 }

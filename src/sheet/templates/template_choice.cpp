@@ -55,9 +55,9 @@ const SheetTemplate& chosenSheet(const TemplateDatabase& database, const std::st
                          templateName(*sheet) + " is the same as " + sheet->brand + " " +
                              sheet->equivalentOf + ", which is not among the templates"};
     }
-    if (!isRectangularSheet(*sheet)) {
+    if (!isPrintableSheet(*sheet)) {
         throw SheetError{BAD_INPUT, "--template",
-                         templateName(*sheet) + " is not a sheet of rectangular labels; "
+                         templateName(*sheet) + " is not a sheet of labels of a known shape; "
                                                 "see --list-templates"};
     }
     return *sheet;

@@ -78,6 +78,20 @@ std::string translatableAttribute(const xmlNode* node, const char* name) {
     return textAttribute(node, name);
 }
 
+// A place may lie before the label's corner, as a line drawn past its edge or a printable
+// area wider than the label; a size may not be less than nothing.
+double placeAttribute(const std::string& file, const xmlNode* node, const char* name) {
+    std::optional<std::string> text = attributeAsWritten(node, name);
+    if (!text) {
+        return 0;
+    }
+    std::optional<double> points = parseLength(*text, BareNumber::points);
+    if (!points) {
+        failAt(file, node, std::string("attribute ") + name + "=\"" + *text + "\" is not a length");
+    }
+    return *points;
+}
+
 double lengthAttribute(const std::string& file, const xmlNode* node, const char* name) {
     std::optional<std::string> text = attributeAsWritten(node, name);
     if (!text) {
@@ -121,14 +135,47 @@ void readPaperSizes(const std::string& file, const xmlNode* root, PaperSizes& pa
     }
 }
 
-void readRectangle(const std::string& file, const xmlNode* label, SheetTemplate& sheet) {
-    sheet.shape = LabelShape::rectangle;
-    sheet.labelWidth = lengthAttribute(file, label, "width");
-    sheet.labelHeight = lengthAttribute(file, label, "height");
-    sheet.cornerRadius = lengthAttribute(file, label, "round");
+void readShape(const std::string& file, const xmlNode* label, SheetTemplate& sheet) {
+    if (isElement(label, "Label-rectangle")) {
+        sheet.shape = LabelShape::rectangle;
+        sheet.labelWidth = lengthAttribute(file, label, "width");
+        sheet.labelHeight = lengthAttribute(file, label, "height");
+        sheet.cornerRadius = lengthAttribute(file, label, "round");
+    } else if (isElement(label, "Label-round")) {
+        sheet.shape = LabelShape::round;
+        sheet.labelWidth = sheet.labelHeight = 2 * lengthAttribute(file, label, "radius");
+    } else if (isElement(label, "Label-ellipse")) {
+        sheet.shape = LabelShape::ellipse;
+        sheet.labelWidth = lengthAttribute(file, label, "width");
+        sheet.labelHeight = lengthAttribute(file, label, "height");
+    } else if (isElement(label, "Label-cd")) {
+        // A card-shaped disc gives the width or height its circle is clipped to.
+        sheet.shape = LabelShape::disc;
+        sheet.discRadius = lengthAttribute(file, label, "radius");
+        sheet.holeRadius = lengthAttribute(file, label, "hole");
+        double width = lengthAttribute(file, label, "width");
+        double height = lengthAttribute(file, label, "height");
+        sheet.labelWidth = width > 0 ? width : 2 * sheet.discRadius;
+        sheet.labelHeight = height > 0 ? height : 2 * sheet.discRadius;
+    }
+}
+
+void readLabel(const std::string& file, const xmlNode* label, SheetTemplate& sheet) {
+    readShape(file, label, sheet);
+    if (sheet.shape == LabelShape::other) {
+        return; // a shape of no known kind
+    }
     for (const xmlNode* node = label->children; node != nullptr; node = node->next) {
         if (isElement(node, "Markup-margin")) {
             sheet.markupMargin = lengthAttribute(file, node, "size");
+        } else if (isElement(node, "Markup-line")) {
+            sheet.markupLines.push_back(
+                CutLine{placeAttribute(file, node, "x1"), placeAttribute(file, node, "y1"),
+                        placeAttribute(file, node, "x2"), placeAttribute(file, node, "y2")});
+        } else if (isElement(node, "Markup-rect") && !sheet.markupRect) {
+            sheet.markupRect =
+                Rect{placeAttribute(file, node, "x1"), placeAttribute(file, node, "y1"),
+                     lengthAttribute(file, node, "w"), lengthAttribute(file, node, "h")};
         } else if (isElement(node, "Layout")) {
             sheet.grids.push_back(
                 LabelGrid{countAttribute(file, node, "nx"), countAttribute(file, node, "ny"),
@@ -158,9 +205,7 @@ void readSheet(const std::string& file, const xmlNode* node, const PaperSizes& p
     }
     for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
         if (isLabelElement(child)) {
-            if (isElement(child, "Label-rectangle")) {
-                readRectangle(file, child, sheet);
-            }
+            readLabel(file, child, sheet);
             break; // a sheet is set by its first label shape
         }
     }

@@ -8,17 +8,31 @@
 
 namespace {
 
+// Rectangles, the most of the listing, are named by no word of their own.
+std::string shapeText(const SheetTemplate& sheet) {
+    switch (sheet.shape) {
+    case LabelShape::round:
+        return " round";
+    case LabelShape::ellipse:
+        return " oval";
+    case LabelShape::disc:
+        return " disc";
+    default:
+        return "";
+    }
+}
+
 // A roll or a full-page label is one a page.
 std::string gridText(const SheetTemplate& sheet) {
     if (labelCount(sheet) == 1) {
-        return "1 a page";
+        return "1" + shapeText(sheet) + " a page";
     }
     std::string text;
     for (const LabelGrid& grid : sheet.grids) {
         text += (text.empty() ? "" : " + ") + std::to_string(grid.across) + " x " +
                 std::to_string(grid.down);
     }
-    return text;
+    return text + shapeText(sheet);
 }
 
 std::string millimetres(double points) {
@@ -58,7 +72,7 @@ std::vector<const SheetTemplate*> matchingSheets(const TemplateDatabase& databas
             withoutBlanks(lowerCase(templateName(sheet) + "|" + sheet.paperName + "|" +
                                     gridText(sheet) + "|" + std::to_string(labelCount(sheet)) +
                                     " labels|" + sizeText(sheet) + "|" + descriptionOf(sheet)));
-        if (isRectangularSheet(sheet) && haystack.find(wanted) != std::string::npos) {
+        if (isPrintableSheet(sheet) && haystack.find(wanted) != std::string::npos) {
             sheets.push_back(&sheet);
         }
     }

@@ -19,8 +19,6 @@ struct LabelGrid {
     double dy;
 };
 
-enum class LabelShape { rectangle, other };
-
 struct SheetTemplate {
     std::string brand;
     std::string part;
@@ -30,10 +28,14 @@ struct SheetTemplate {
     double paperWidth = 0;
     double paperHeight = 0;
     LabelShape shape = LabelShape::other;
-    double labelWidth = 0;
+    double labelWidth = 0; // the box of the label's shape
     double labelHeight = 0;
     double cornerRadius = 0;
+    double discRadius = 0;
+    double holeRadius = 0;
     double markupMargin = 0;
+    std::vector<CutLine> markupLines;
+    std::optional<Rect> markupRect;
     std::vector<LabelGrid> grids;
     std::string sourceFile;
     std::string problem; // why the template cannot be used, or empty
@@ -60,9 +62,9 @@ int labelCount(const SheetTemplate& sheet);
 // overlap, or a layout repeated. (Checked when a sheet is chosen or listed, not for all.)
 std::string problemOf(const SheetTemplate& sheet);
 
-// Whether the sheet can take the labels: rectangular, one label or more a page. A label
-// printer's roll is a sheet of one label whose paper is the label itself.
-bool isRectangularSheet(const SheetTemplate& sheet);
+// Whether the sheet can take the labels: rectangles, rounds, ovals or discs, one label or
+// more a page. A label printer's roll is a sheet of one label whose paper is the label itself.
+bool isPrintableSheet(const SheetTemplate& sheet);
 
 // The template called `name` ("Avery 5160"; letter case and runs of blanks ignored).
 const SheetTemplate* findTemplate(const TemplateDatabase& database, std::string_view name);
@@ -75,7 +77,7 @@ std::vector<const SheetTemplate*> templatesWithPart(const TemplateDatabase& data
 std::vector<std::string> closestNames(const TemplateDatabase& database, std::string_view name,
                                       std::size_t count);
 
-// The rectangular sheets whose brand and part, paper, label count, label size (as listed)
+// The printable sheets whose brand and part, paper, label count, label size (as listed)
 // or description contains `text` (letter case and blanks ignored), in the database's order.
 std::vector<const SheetTemplate*> matchingSheets(const TemplateDatabase& database,
                                                  std::string_view text);
@@ -83,6 +85,7 @@ std::vector<const SheetTemplate*> matchingSheets(const TemplateDatabase& databas
 // One line of the listing per sheet, in aligned columns; one that cannot be used says why.
 std::string templateListing(const std::vector<const SheetTemplate*>& sheets);
 
-// The geometry of a rectangular sheet: every label's rectangle in reading order, and the
-// template's margin or else DEFAULT_MARGIN.
-SheetGeometry geometryOf(const SheetTemplate& sheet);
+// The geometry of a printable sheet: every label's box in reading order, its shape, and the
+// margin given, or else the template's, or else DEFAULT_MARGIN (none inside the template's
+// own text area).
+SheetGeometry geometryOf(const SheetTemplate& sheet, std::optional<double> margin = std::nullopt);

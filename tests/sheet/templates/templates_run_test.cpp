@@ -100,12 +100,14 @@ TEST(Templates, AnUnknownOneNamesTheClosestMatches) {
                           "Avery 7169, Avery 5159, Avery 5160, Avery 5161, Avery 5162\n");
 }
 
-TEST(Templates, ASheetOfRoundLabelsIsRefused) {
+// A same-as that leads to a sheet of round labels prints on it.
+TEST(Templates, ASheetOfRoundLabelsIsTakenThroughItsSameAs) {
     LabelFolder folder;
-    SheetRun run = runSheet({"--template", "Avery 3274.2", folder.labels});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.errors, "tagsmith-sheet: --template: Avery 3274.2 is not a sheet of rectangular "
-                          "labels; see --list-templates\n");
+    SheetRun run = runSheet({"--template", "Avery 3112", folder.labels});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    SheetRun listing = runSheet({"--list-templates", "3112"});
+    EXPECT_EQ(listing.output, "Avery 3112  US Letter  4 x 5 round  38.1 x 38.1 mm  Small Round "
+                              "Labels (same as Avery 3274.2)\n");
 }
 
 // Label printers' rolls and full-page labels: one label a page.
@@ -133,7 +135,7 @@ TEST(Templates, TheListingShowsMatchingSheetsWithTheirEquivalents) {
                           "7163)\n");
     SheetRun all = runSheet({"--list-templates"});
     EXPECT_NE(all.output.find("\nAvery 5160 "), std::string::npos);
-    EXPECT_EQ(all.output.find("3274.2"), std::string::npos);           // round labels are left out
+    EXPECT_NE(all.output.find("\nAvery 3274.2 "), std::string::npos);  // round labels too
     EXPECT_NE(all.output.find("\nAscom ABP-236 "), std::string::npos); // one a page
     SheetRun none = runSheet({"--list-templates", "no such sheet"});
     EXPECT_EQ(none.exitCode, 1);

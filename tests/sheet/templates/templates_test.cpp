@@ -187,7 +187,7 @@ TEST(TemplateDatabase, AnEquivalentTakesTheSheetAtTheEndOfItsChainAndKeepsItsNam
 
 struct CheckCase {
     std::string sheet;
-    bool rectangular;
+    bool printable;
     std::string problem; // "@" is the file of MORE_TEMPLATES
 };
 
@@ -206,7 +206,7 @@ TEST(TemplateChecks, EachRefusalNamesItsReason) {
         {"Own LoopA", false, "its same-as chain loops: Own LoopA -> Own LoopB -> Own LoopA"},
         {"Own LoopB", false, "its same-as chain loops: Own LoopB -> Own LoopA -> Own LoopB"},
         {"More BadCount", false, "@: line 38: attribute nx=\"3abc\" is not a count from 1 to 1000"},
-        {"More Round", false, ""},
+        {"More Round", true, ""},
         {"More Single", true, ""},     // one label a page
         {"More ButtCut", true, ""},    // rows 0.1 pt shorter than the label: touching
         {"More Millimetre", true, ""}, // at most a millimetre over each other: touching
@@ -216,7 +216,7 @@ TEST(TemplateChecks, EachRefusalNamesItsReason) {
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.sheet);
         const SheetTemplate& sheet = own.sheet(c.sheet);
-        EXPECT_EQ(isRectangularSheet(sheet), c.rectangular);
+        EXPECT_EQ(isPrintableSheet(sheet), c.printable);
         std::string problem = c.problem;
         if (problem.starts_with("@")) {
             problem.replace(0, 1, own.moreFile);
@@ -254,10 +254,13 @@ TEST(TemplateLookup, ByNameByPartByTheClosestAndByWhatTheListingShows) {
     EXPECT_EQ(namesOf(matchingSheets(own.database, "6 labels")), (Names{"More Half", "More Like"}));
     EXPECT_EQ(namesOf(matchingSheets(own.database, "1 x 2 + 1 x 2")), Names{"More Custom"});
     EXPECT_EQ(namesOf(matchingSheets(own.database, "same as own good")), Names{"Own One"});
-    // Round labels are left out, whatever else matches; a single label is one a page.
-    EXPECT_EQ(namesOf(matchingSheets(own.database, "more")),
-              (Names{"More Half", "More Like", "More Custom", "More Overhang", "More Beyond",
-                     "More Single", "More ButtCut", "More Millimetre", "More Overlapped"}));
+    // Round labels are listed with the rest, found by their shape; a single label is one a
+    // page.
+    EXPECT_EQ(
+        namesOf(matchingSheets(own.database, "more")),
+        (Names{"More Half", "More Like", "More Custom", "More Overhang", "More Beyond",
+               "More Round", "More Single", "More ButtCut", "More Millimetre", "More Overlapped"}));
+    EXPECT_EQ(namesOf(matchingSheets(own.database, "2 x 2 round")), Names{"More Round"});
     EXPECT_EQ(namesOf(matchingSheets(own.database, "1 a page")), Names{"More Single"});
 }
 

@@ -1,0 +1,212 @@
+// Where text goes in round, oval and disc labels, as plain geometry: the rectangle of
+// largest area inside the shape shrunk by the margin, checked against the shape itself and
+// against every other rectangle that fits there; beside a label's cuts; in the template's
+// own printable area.
+
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "sheet/templates/templates.hpp"
+#include "sheet/templates/text_area.hpp"
+
+namespace {
+
+// A search for the largest area finds its place to within the square root of a rounding.
+constexpr double CLOSE = 1e-4;
+constexpr int FINE = 20000;
+constexpr int COARSE = 2000;
+
+// How far a point inside an ellipse filling a width x height box lies from its edge, from
+// that many points of the edge.
+double distanceToEllipse(double width, double height, double x, double y, int samples) {
+    double a = width / 2;
+    double b = height / 2;
+    double nearest = INFINITY;
+    for (int i = 0; i < samples; ++i) {
+        double angle = 2 * M_PI * i / samples;
+        nearest =
+            std::min(nearest, std::hypot(a + a * std::cos(angle) - x, b + b * std::sin(angle) - y));
+    }
+    return nearest;
+}
+
+struct EllipseCase {
+    double width;
+    double height;
+    double margin;
+};
+
+TEST(TextArea, InACircleItIsTheSquareOfTheCircleLessTheMargin) {
+    for (double margin : {0.0, 4.5, 10.0}) {
+        SCOPED_TRACE(margin);
+        Rect area = largestInEllipse(100, 100, margin);
+        double side = (50 - margin) * std::sqrt(2.0);
+        EXPECT_NEAR(area.width, side, CLOSE);
+        EXPECT_NEAR(area.height, side, CLOSE);
+        EXPECT_NEAR(area.x, 50 - side / 2, CLOSE);
+        EXPECT_NEAR(area.y, 50 - side / 2, CLOSE);
+    }
+}
+
+TEST(TextArea, InAnEllipseItsCornersKeepTheMarginAndNoRectangleThereIsLarger) {
+    const EllipseCase cases[] = {{200, 100, 0}, {200, 100, 5}, {108, 54, 4.5}, {72, 180, 9}};
+    for (const EllipseCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", " << c.margin);
+        Rect area = largestInEllipse(c.width, c.height, c.margin);
+        EXPECT_NEAR(area.x + area.width / 2, c.width / 2, CLOSE); // centred
+        EXPECT_NEAR(area.y + area.height / 2, c.height / 2, CLOSE);
+        EXPECT_NEAR(distanceToEllipse(c.width, c.height, area.x, area.y, FINE), c.margin, 0.01);
+        // Every rectangle centred in the ellipse whose corner keeps the margin is no larger.
+        double a = c.width / 2 - c.margin;
+        for (int i = 1; i < 40; ++i) {
+            double x = a * i / 40;
+            double low = 0;
+            double high = c.height / 2;
+            for (int step = 0; step < 30; ++step) {
+                double y = (low + high) / 2;
+                bool outside =
+                    std::pow(x / (c.width / 2), 2) + std::pow(y / (c.height / 2), 2) >= 1 ||
+                    distanceToEllipse(c.width, c.height, c.width / 2 - x, c.height / 2 - y,
+                                      COARSE) < c.margin;
+                (outside ? high : low) = y;
+            }
+            EXPECT_LE(4 * x * low, area.width * area.height * (1 + 1e-4));
+        }
+    }
+}
+
+TEST(TextArea, ADiscsTextStandsInTheRingAboveItsHole) {
+    // Unclipped, the best top solves 2t^2 - ht - R^2 = 0 with the hole and radius as shrunk.
+    for (double margin : {0.0, 5.0}) {
+        SCOPED_TRACE(margin);
+        double outer = 100 - margin;
+        double hole = 20 + margin;
+        double top = (hole + std::sqrt(hole * hole + 8 * outer * outer)) / 4;
+        double halfWidth = std::sqrt(outer * outer - top * top);
+        Rect area = largestAboveHole(200, 200, 100, 20, margin);
+        EXPECT_NEAR(area.y, 100 - top, CLOSE);
+        EXPECT_NEAR(area.y + area.height, 100 - hole, CLOSE); // on the grown hole
+        EXPECT_NEAR(area.x, 100 - halfWidth, CLOSE);
+        EXPECT_NEAR(area.width, 2 * halfWidth, CLOSE);
+    }
+}
+
+TEST(TextArea, ACardShapedDiscKeepsItsTextInsideTheCard) {
+    // 171 pt wide, its circle of 108 pt clipped at both sides; a hole of 58 pt.
+    Rect area = largestAboveHole(171, 216, 108, 58, 5);
+    EXPECT_GE(area.x, 5 - CLOSE);
+    EXPECT_LE(area.x + area.width, 171 - 5 + CLOSE);
+    EXPECT_NEAR(area.y + area.height, 108 - 63, CLOSE);
+    EXPECT_LE(std::hypot(area.x - 85.5, area.y - 108), 103 + CLOSE);
+    // No other top gives more.
+    for (double top = 63; top <= 103; top += 0.01) {
+        double halfWidth = std::min(std::sqrt(103 * 103 - top * top), 85.5 - 5);
+        EXPECT_LE(2 * halfWidth * (top - 63), area.width * area.height + CLOSE);
+    }
+}
+
+TEST(TextArea, AHoleAsLargeAsTheDiscLeavesNoRoom) {
+    Rect area = largestAboveHole(100, 100, 50, 48, 3);
+    EXPECT_EQ(area.width, 0);
+    EXPECT_EQ(area.height, 0);
+}
+
+// Cut lines, from the top-left corner of a 200 x 100 label, and where the text goes.
+struct CutCase {
+    const char* name;
+    std::vector<CutLine> cuts;
+    double margin;
+    Rect area;
+};
+
+TEST(TextArea, ACutLabelsTextGoesOnTheLargerSideInTheLargestRectangleThere) {
+    const CutCase cases[] = {
+        // A triangle's largest rectangle has half its sides; on a tie the upper left side.
+        {"diagonal up", {{200, 0, 0, 100}}, 0, {0, 0, 100, 50}},
+        {"diagonal up, margin", {{200, 0, 0, 100}}, 4.5, {4.5, 4.5, 91, 41}},
+        {"diagonal down", {{0, 0, 200, 100}}, 0, {100, 0, 100, 50}},
+        {"a third off", {{50, 0, 50, 100}}, 2, {52, 2, 146, 96}},
+        {"two thirds off", {{150, 0, 150, 100}}, 0, {0, 0, 150, 100}},
+        {"three equal parts",
+         {{0, 100.0 / 3, 200, 100.0 / 3}, {0, 200.0 / 3, 200, 200.0 / 3}},
+         0,
+         {0, 0, 200, 100.0 / 3}},
+        {"a corner off", {{0, 20, 20, 0}}, 0, {20, 0, 180, 100}}, // more than 200 x 80
+        {"no line", {}, 3, {3, 3, 194, 94}},
+    };
+    for (const CutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rect area = largestBesideCuts(200, 100, c.cuts, c.margin);
+        EXPECT_NEAR(area.x, c.area.x, CLOSE);
+        EXPECT_NEAR(area.y, c.area.y, CLOSE);
+        EXPECT_NEAR(area.width, c.area.width, CLOSE);
+        EXPECT_NEAR(area.height, c.area.height, CLOSE);
+    }
+}
+
+TEST(TextArea, OnlyALineFromEdgeToEdgeCutsTheLabel) {
+    EXPECT_TRUE(cutsAcross({200, 0, 0, 100}, 200, 100));
+    EXPECT_TRUE(cutsAcross({-1, 50, 201, 50}, 200, 100));  // drawn a little past the edges
+    EXPECT_FALSE(cutsAcross({60, 44, 190, 44}, 200, 100)); // a mark inside the label
+    EXPECT_FALSE(cutsAcross({0, 50, 100, 50}, 200, 100));  // ends halfway
+    EXPECT_FALSE(cutsAcross({0, 0, 0, 0}, 200, 100));
+}
+
+// A label printer's roll whose template gives the area it prints on (Brother DK-1201).
+SheetTemplate rollWithPrintableArea(const Rect& area) {
+    SheetTemplate roll;
+    roll.shape = LabelShape::rectangle;
+    roll.paperWidth = roll.labelWidth = 82;
+    roll.paperHeight = roll.labelHeight = 255;
+    roll.grids = {LabelGrid{1, 1, 0, 0, 0, 0}};
+    roll.markupRect = area;
+    return roll;
+}
+
+TEST(TextArea, ATemplatesPrintableAreaIsTheTextAreaWithNoMarginUnlessAsked) {
+    SheetTemplate roll = rollWithPrintableArea(Rect{4.25, 8.5, 73.5, 238});
+    SheetGeometry geometry = geometryOf(roll);
+    EXPECT_EQ(geometry.markupMargin, 0);
+    ASSERT_TRUE(geometry.textInsets);
+    EXPECT_NEAR(geometry.textInsets->left, 4.25, CLOSE);
+    EXPECT_NEAR(geometry.textInsets->top, 8.5, CLOSE);
+    EXPECT_NEAR(geometry.textInsets->right, 82 - 77.75, CLOSE);
+    EXPECT_NEAR(geometry.textInsets->bottom, 255 - 246.5, CLOSE);
+    geometry = geometryOf(roll, 2.0); // --margin 2pt: inside the printable area
+    ASSERT_TRUE(geometry.textInsets);
+    EXPECT_NEAR(geometry.textInsets->left, 6.25, CLOSE);
+    EXPECT_NEAR(geometry.textInsets->bottom, 255 - 244.5, CLOSE);
+}
+
+TEST(TextArea, APrintableAreaLargerThanItsLabelPrintsOnTheLabelAlone) {
+    // The older templates give the label as the printed area, the roll's label around it.
+    LabelOutline outline{LabelShape::rectangle,         73.4, 237.8, 0, 0, {},
+                         Rect{-4.25, -8.5, 82.2, 255.1}};
+    Rect area = textAreaOf(outline, 0);
+    EXPECT_NEAR(area.x, 0, CLOSE);
+    EXPECT_NEAR(area.y, 0, CLOSE);
+    EXPECT_NEAR(area.width, 73.4, CLOSE);
+    EXPECT_NEAR(area.height, 237.8, CLOSE);
+}
+
+// Three discs in staggered rows, as CD sheets set them: their boxes overlap, their circles
+// do not, unless set closer.
+TEST(TextArea, DiscsInStaggeredRowsTouchOnlyWhereTheirCirclesDo) {
+    SheetTemplate sheet;
+    sheet.shape = LabelShape::disc;
+    sheet.paperWidth = 612;
+    sheet.paperHeight = 842;
+    sheet.discRadius = 166;
+    sheet.holeRadius = 58;
+    sheet.labelWidth = sheet.labelHeight = 332;
+    sheet.grids = {LabelGrid{1, 1, 20, 20, 0, 0}, LabelGrid{1, 1, 260, 250, 0, 0},
+                   LabelGrid{1, 1, 20, 480, 0, 0}};
+    EXPECT_EQ(problemOf(sheet), ""); // 332 pt apart, a disc's width
+    sheet.grids[1] = LabelGrid{1, 1, 250, 240, 0, 0};
+    EXPECT_EQ(problemOf(sheet),
+              "its labels 1 and 2 overlap, which would print one address over another");
+}
+
+} // namespace
