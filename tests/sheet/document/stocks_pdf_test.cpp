@@ -26,6 +26,7 @@ constexpr double SLACK = 1.0;
 struct Stock {
     std::string name;
     std::string sheet;
+    std::vector<std::string> options = {};
 };
 
 const TemplateDatabase& database() {
@@ -104,7 +105,10 @@ TEST_P(Stocks, EveryWordLiesInItsLabelsTextAreaOnItsPage) {
     long count = perPage + 1; // the last on a page of its own
     TempDir dir;
     writeFileBytes(dir / "labels.txt", labelsOf(count));
-    SheetRun run = runSheet({"-t", stock.sheet, dir / "labels.txt", "-o", dir / "out.pdf"});
+    std::vector<std::string> arguments{"-t", stock.sheet, dir / "labels.txt", "-o",
+                                       dir / "out.pdf"};
+    arguments.insert(arguments.end(), stock.options.begin(), stock.options.end());
+    SheetRun run = runSheet(arguments);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     PdfInfo info = infoOf(dir / "out.pdf");
     EXPECT_EQ(info.pages, 2);
@@ -136,8 +140,9 @@ const Stock STOCKS[] = {
     {"round_by_same_as", "Avery 3112"},
     {"oval", "Begalabel V-200"},
     {"disc", "Avery L6015"},
-    {"card_disc", "Neato HandiCD-R"}, // its circle clipped at both sides
-    {"cut_line", "Rayfilm 8010"},     // triangles
+    // Its circle clipped at both sides leaves room for three lines only under the post's 8 pt.
+    {"card_disc", "Neato HandiCD-R", {"--min-font-size", "6"}},
+    {"cut_line", "Rayfilm 8010"}, // triangles
 };
 
 INSTANTIATE_TEST_SUITE_P(TheDatabase, Stocks, testing::ValuesIn(STOCKS), CaseName{});
