@@ -163,11 +163,14 @@ void reportUnnamedClipped(const std::string& labelFile, const Clipping& clipping
 }
 
 void refuseClipped(const std::string& labelFile, const Clipping& clipping) {
+    // At the least size --min-font-size takes, only a larger template or --clip is left.
+    std::string helps = clipping.leastSize > SMALLEST_FONT_SIZE
+                            ? "a larger template, a smaller --min-font-size or --clip helps"
+                            : "a larger template or --clip helps";
     throw SheetError{BAD_INPUT, labelFile,
                      labelsCounted(clipping.count) + (clipping.count == 1 ? " does " : " do ") +
                          "not fit in full even at " + sizeInMessages(clipping.leastSize) +
-                         " pt; nothing was written (a larger template, a smaller "
-                         "--min-font-size or --clip helps)"};
+                         " pt; nothing was written (" + helps + ")"};
 }
 
 void refuseBlank(const Clipping& blank) {
