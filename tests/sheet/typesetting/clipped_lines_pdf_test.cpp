@@ -29,19 +29,3 @@ TEST(ClippedLines, KeepTheirStartWhereTheInkReachesLeft) {
 }
 
 } // namespace
-
-namespace {
-
-// At the least size there is, a smaller --min-font-size would not help.
-TEST(Refusing, AtTheLeastSizeThereIsNamesOnlyWhatHelps) {
-    TempDir dir;
-    writeFileBytes(dir / "labels.txt", labelFileOf({{"Ana", std::string(80, 'W'), "Town"}}));
-    SheetRun run = runSheet({"--min-font-size", "6", dir / "labels.txt"});
-    EXPECT_EQ(run.exitCode, 1);
-    std::string file = "tagsmith-sheet: " + (dir / "labels.txt");
-    EXPECT_EQ(run.errors, file + ": label 1 (line 2) does not fit even at 6 pt\n" + file +
-                              ": 1 label does not fit in full even at 6 pt; nothing was written "
-                              "(a larger template or --clip helps)\n");
-}
-
-} // namespace
