@@ -55,14 +55,14 @@ MeasuredLabel cutPlainly(const MeasuredLabel& text, const Rect& area, double siz
     return cut;
 }
 
-// Whether the line laid out fits across: its block, and its ink, inside the width.
+// Whether the line laid out fits across: its block, and its ink, end inside the width. Ink
+// left of the line's start (a serif J or V) is there in every label, clipped or not, and no
+// cut at the line's end could take it away.
 bool fitsAcross(const MeasuredLabel& line, double width) {
     PangoRectangle ink{};
     pango_layout_get_extents(line.layout.get(), &ink, nullptr);
-    double inkLeft = static_cast<double>(ink.x) / PANGO_SCALE - line.left;
-    double inkRight = inkLeft + static_cast<double>(ink.width) / PANGO_SCALE;
-    return line.width <= width + ROUNDING &&
-           (ink.width == 0 || (inkLeft >= -ROUNDING && inkRight <= width + ROUNDING));
+    double inkRight = static_cast<double>(ink.x + ink.width) / PANGO_SCALE - line.left;
+    return line.width <= width + ROUNDING && (ink.width == 0 || inkRight <= width + ROUNDING);
 }
 
 // The byte offsets at which the line may be cut: the ends of its grapheme clusters.
@@ -163,11 +163,14 @@ void reportUnnamedClipped(const std::string& labelFile, const Clipping& clipping
 }
 
 void refuseClipped(const std::string& labelFile, const Clipping& clipping) {
+    // At the least size --min-font-size takes, only a larger template or --clip is left.
+    std::string helps = clipping.leastSize > SMALLEST_FONT_SIZE
+                            ? "a larger template, a smaller --min-font-size or --clip helps"
+                            : "a larger template or --clip helps";
     throw SheetError{BAD_INPUT, labelFile,
                      labelsCounted(clipping.count) + (clipping.count == 1 ? " does " : " do ") +
                          "not fit in full even at " + sizeInMessages(clipping.leastSize) +
-                         " pt; nothing was written (a larger template, a smaller "
-                         "--min-font-size or --clip helps)"};
+                         " pt; nothing was written (" + helps + ")"};
 }
 
 void refuseBlank(const Clipping& blank) {

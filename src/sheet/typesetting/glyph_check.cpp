@@ -5,8 +5,6 @@
 
 #include <cstdio>
 
-#include "sheet/base/sheet_error.hpp"
-
 namespace {
 
 bool isListed(const LabelFont& font, const char* family) {
@@ -56,9 +54,8 @@ std::string familyWith(const LabelFont& font, gunichar character) {
     return found;
 }
 
-[[noreturn]] void failOnCharacter(const LabelFont& font, const std::string& fileName,
-                                  const Label& label, std::size_t line, const std::string& text,
-                                  const char* at) {
+SheetError characterFault(const LabelFont& font, const std::string& fileName, const Label& label,
+                          std::size_t line, const std::string& text, const char* at) {
     gunichar character = g_utf8_get_char(at);
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
@@ -66,12 +63,12 @@ std::string familyWith(const LabelFont& font, gunichar character) {
     std::string shown(at, static_cast<const char*>(g_utf8_next_char(at)));
     std::string found = familyWith(font, character);
     std::string where = found.empty() ? "no installed font has it" : found + " has it";
-    throw SheetError{BAD_INPUT, fileName,
-                     "line " + std::to_string(fileLineOf(label, line)) + " (label " +
-                         std::to_string(label.number) + "), column " + std::to_string(column) +
-                         ": " + code + " \"" + shown + "\"" +
-                         (font.later.empty() ? " is not in" : " is in none of") + " --font \"" +
-                         listed(font) + "\"; " + where};
+    return SheetError{BAD_INPUT, fileName,
+                      "line " + std::to_string(fileLineOf(label, line)) + " (label " +
+                          std::to_string(label.number) + "), column " + std::to_string(column) +
+                          ": " + code + " \"" + shown + "\"" +
+                          (font.later.empty() ? " is not in" : " is in none of") + " --font \"" +
+                          listed(font) + "\"; " + where};
 }
 
 // Most text is printable ASCII, which the fonts were checked for once.
@@ -81,7 +78,8 @@ bool isPrintableAscii(char byte) {
 
 } // namespace
 
-void requireGlyphs(LabelFont& font, const std::string& fileName, const Label& label) {
+std::optional<SheetError> missingGlyph(LabelFont& font, const std::string& fileName,
+                                       const Label& label) {
     for (std::size_t line = 0; line < label.lines.size(); ++line) {
         const std::string& text = label.lines[line];
         const char* at = text.c_str();
@@ -91,9 +89,10 @@ void requireGlyphs(LabelFont& font, const std::string& fileName, const Label& la
                 continue;
             }
             if (fontFor(font, g_utf8_get_char(at)) == NO_FONT) {
-                failOnCharacter(font, fileName, label, line, text, at);
+                return characterFault(font, fileName, label, line, text, at);
             }
             at = g_utf8_next_char(at);
         }
     }
+    return std::nullopt;
 }

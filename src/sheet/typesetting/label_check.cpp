@@ -1,6 +1,7 @@
 #include "sheet/typesetting/label_check.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "sheet/base/report.hpp"
 #include "sheet/base/sheet_error.hpp"
@@ -18,6 +19,9 @@ struct Refusals {
 struct CheckState {
     LabelCheck check;
     Refusals refusals;
+    // The first character no font has. It ends the run once the whole file has been read
+    // as it is set: a fault of the file's layout still sends it to the lenient reading.
+    std::optional<SheetError> missingGlyph;
 };
 
 void checkSetting(CheckState& state, const CheckChoice& choice, TextFitter& fitter,
@@ -41,8 +45,12 @@ CheckState checkInReading(LabelFile& file, const CheckChoice& choice, const Labe
     state.check.reading = reading;
     state.refusals.clipping.leastSize = fitter.leastSize;
     state.check.labels = readEveryLabel(file, reading, [&](const Label& label) {
-        requireGlyphs(fitter.font, file.name, label);
-        checkSetting(state, choice, fitter, area, label);
+        if (!state.missingGlyph) {
+            state.missingGlyph = missingGlyph(fitter.font, file.name, label);
+        }
+        if (!state.missingGlyph) {
+            checkSetting(state, choice, fitter, area, label);
+        }
     });
     return state;
 }
@@ -74,6 +82,9 @@ LabelCheck checkLabels(LabelFile& file, const CheckChoice& choice, TextFitter& f
         }
         reading.lenient = true;
         state = checkInReading(file, choice, reading, fitter, area);
+    }
+    if (state.missingGlyph) {
+        throw *state.missingGlyph;
     }
     if (state.check.labels == 0) {
         throw SheetError{BAD_INPUT, file.name, "holds no labels"};

@@ -27,8 +27,9 @@ struct LabelCheck {
     double smallestSize = LARGEST_FONT_SIZE;
 };
 
-// Throws a SheetError (status 1) for a fault of the file, a file without labels, labels
-// that do not fit in full without --clip, and labels that would be blank even clipped (the
-// first few of these named first on standard error).
+// Throws a SheetError (status 1) for a fault of the file, a character no font has (after the
+// whole file is read), a file without labels, labels that do not fit in full without
+// --clip, and labels that would be blank even clipped (the first few of these named first
+// on standard error).
 LabelCheck checkLabels(LabelFile& file, const CheckChoice& choice, TextFitter& fitter,
                        const Rect& area);

@@ -205,7 +205,7 @@ TEST(Typesetting, StrictNamesTheFirstTenClippedAndEndsTheRun) {
         EXPECT_EQ(error.status, BAD_INPUT);
         EXPECT_EQ(error.subject, dir / "labels.txt");
         EXPECT_EQ(error.message, "12 labels do not fit in full even at 6 pt; nothing was written "
-                                 "(a larger template, a smaller --min-font-size or --clip helps)");
+                                 "(a larger template or --clip helps)");
     }
     std::string errors = testing::internal::GetCapturedStderr();
     std::string expected;
