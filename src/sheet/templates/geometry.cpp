@@ -20,9 +20,9 @@ double marginOf(const SheetTemplate& sheet, std::optional<double> margin) {
 
 // Only a rectangle is cut along its lines: on other shapes they mark, they do not part.
 LabelOutline outlineOf(const SheetTemplate& sheet) {
-    LabelOutline outline{sheet.shape,      sheet.labelWidth, sheet.labelHeight,
-                         sheet.discRadius, sheet.holeRadius, {},
-                         sheet.markupRect};
+    LabelOutline outline{sheet.shape,      sheet.labelWidth,  sheet.labelHeight,
+                         sheet.discRadius, sheet.holeRadius,  {},
+                         sheet.markupRect, sheet.cornerRadius};
     if (sheet.shape == LabelShape::rectangle) {
         std::copy_if(sheet.markupLines.begin(), sheet.markupLines.end(),
                      std::back_inserter(outline.cuts), [&](const CutLine& line) {
@@ -32,8 +32,9 @@ LabelOutline outlineOf(const SheetTemplate& sheet) {
     return outline;
 }
 
-bool isPlainRectangle(const LabelOutline& outline) {
-    return outline.shape == LabelShape::rectangle && outline.cuts.empty() && !outline.printableArea;
+bool isPlainRectangle(const LabelOutline& outline, double margin) {
+    return outline.shape == LabelShape::rectangle && outline.cuts.empty() &&
+           !outline.printableArea && !cornersCutTheMargin(outline.cornerRadius, margin);
 }
 
 TextInsets insetsOf(const LabelOutline& outline, const Rect& area) {
@@ -60,7 +61,7 @@ SheetGeometry geometryOf(const SheetTemplate& sheet, std::optional<double> margi
                          return one.y != other.y ? one.y < other.y : one.x < other.x;
                      });
     geometry.outline = outlineOf(sheet);
-    if (!isPlainRectangle(geometry.outline)) {
+    if (!isPlainRectangle(geometry.outline, geometry.markupMargin)) {
         geometry.textInsets =
             insetsOf(geometry.outline, textAreaOf(geometry.outline, geometry.markupMargin));
     }

@@ -39,6 +39,7 @@ struct LabelOutline {
     double holeRadius = 0;             // a disc's hole, at its centre
     std::vector<CutLine> cuts;         // lines from edge to edge that the label is cut along
     std::optional<Rect> printableArea; // the template's own text area
+    double cornerRadius = 0;           // a rectangle's rounded corners
 };
 
 // Where text goes in a label: how far it keeps from each of the label's edges.

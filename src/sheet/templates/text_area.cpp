@@ -209,6 +209,30 @@ Rect largestInEllipse(double width, double height, double margin) {
     return Rect{a - best.x, b - best.y, 2 * best.x, 2 * best.y};
 }
 
+// The rectangle's corner lies on the shrunk corner's arc, where it gives the most area.
+Rect largestInRoundedRect(double width, double height, double radius, double margin) {
+    double halfWidth = std::max(0.0, width / 2 - margin);
+    double halfHeight = std::max(0.0, height / 2 - margin);
+    double corner = std::min({std::max(0.0, radius - margin), halfWidth, halfHeight});
+    auto cornerAt = [&](double angle) {
+        return Point{halfWidth - corner + corner * std::cos(angle),
+                     halfHeight - corner + corner * std::sin(angle)};
+    };
+    Point best = cornerAt(argMax(
+        [&](double angle) {
+            Point point = cornerAt(angle);
+            return point.x * point.y;
+        },
+        0, M_PI / 2));
+    return Rect{width / 2 - best.x, height / 2 - best.y, 2 * best.x, 2 * best.y};
+}
+
+// The corner of the label less the margin lies farther from the corner's centre than the
+// radius.
+bool cornersCutTheMargin(double radius, double margin) {
+    return radius > 0 && std::sqrt(2.0) * std::max(0.0, radius - margin) > radius;
+}
+
 Rect largestAboveHole(double width, double height, double radius, double holeRadius,
                       double margin) {
     double outer = std::max(0.0, radius - margin);
@@ -251,6 +275,10 @@ Rect textAreaOf(const LabelOutline& outline, double margin) {
         return largestAboveHole(outline.width, outline.height, outline.radius, outline.holeRadius,
                                 margin);
     default:
+        if (outline.cuts.empty() && cornersCutTheMargin(outline.cornerRadius, margin)) {
+            return largestInRoundedRect(outline.width, outline.height, outline.cornerRadius,
+                                        margin);
+        }
         return largestBesideCuts(outline.width, outline.height, outline.cuts, margin);
     }
 }

@@ -154,6 +154,55 @@ TEST(TextArea, OnlyALineFromEdgeToEdgeCutsTheLabel) {
     EXPECT_FALSE(cutsAcross({0, 0, 0, 0}, 200, 100));
 }
 
+TEST(TextArea, InARoundedRectangleItsCornerKeepsTheMarginFromTheCornersArc) {
+    // 200 x 100, corners of 40 pt, a margin of 5: the arc shrunk to 35 pt about (45, 45).
+    Rect area = largestInRoundedRect(200, 100, 40, 5);
+    EXPECT_NEAR(area.x + area.width / 2, 100, CLOSE);
+    EXPECT_NEAR(area.y + area.height / 2, 50, CLOSE);
+    EXPECT_NEAR(std::hypot(area.x - 40, area.y - 40), 40 - 5, CLOSE);
+    for (int i = 0; i <= 900; ++i) {
+        double angle = M_PI / 2 * i / 900;
+        double halfWidth = 60 + 35 * std::cos(angle);
+        double halfHeight = 10 + 35 * std::sin(angle);
+        EXPECT_LE(4 * halfWidth * halfHeight, area.width * area.height * (1 + 1e-9));
+    }
+    Rect square = largestInRoundedRect(200, 100, 5, 5); // the arc shrunk to nothing
+    EXPECT_NEAR(square.x, 5, CLOSE);
+    EXPECT_NEAR(square.width, 190, CLOSE);
+    EXPECT_NEAR(square.height, 90, CLOSE);
+}
+
+// A rounded label of this radius and margin, 180 x 130 pt, alone on its sheet.
+SheetGeometry roundedLabel(double radius, double margin) {
+    SheetTemplate sheet;
+    sheet.shape = LabelShape::rectangle;
+    sheet.paperWidth = 612;
+    sheet.paperHeight = 792;
+    sheet.labelWidth = 180;
+    sheet.labelHeight = 130;
+    sheet.cornerRadius = radius;
+    sheet.markupMargin = margin;
+    sheet.grids = {LabelGrid{1, 1, 36, 36, 0, 0}};
+    return geometryOf(sheet);
+}
+
+TEST(TextArea, OnlyCornersThatReachTheLabelLessTheMarginChangeWhereTextGoes) {
+    // Avery 5160's and L7161's corners leave the label less the margin on the label.
+    EXPECT_FALSE(roundedLabel(4.5, 4.5).textInsets);
+    EXPECT_FALSE(roundedLabel(7, 5).textInsets);
+    EXPECT_FALSE(roundedLabel(0, 0).textInsets);
+    // Online Labels OL3043's 36 pt corners would put text set in its corner off the label.
+    SheetGeometry sheet = roundedLabel(36, 4.5);
+    ASSERT_TRUE(sheet.textInsets);
+    EXPECT_GT(std::sqrt(2.0) * (36 - 4.5), 36); // the plain corner lies off the label
+    Rect area = largestInRoundedRect(180, 130, 36, 4.5);
+    EXPECT_NEAR(sheet.textInsets->left, area.x, CLOSE);
+    EXPECT_NEAR(sheet.textInsets->top, area.y, CLOSE);
+    EXPECT_NEAR(sheet.textInsets->right, area.x, CLOSE);
+    EXPECT_NEAR(sheet.textInsets->bottom, area.y, CLOSE);
+    EXPECT_NEAR(std::hypot(area.x - 36, area.y - 36), 36 - 4.5, CLOSE);
+}
+
 // A label printer's roll whose template gives the area it prints on (Brother DK-1201).
 SheetTemplate rollWithPrintableArea(const Rect& area) {
     SheetTemplate roll;
