@@ -18,12 +18,14 @@ double marginOf(const SheetTemplate& sheet, std::optional<double> margin) {
     return sheet.markupRect ? 0 : DEFAULT_MARGIN;
 }
 
-// Only a rectangle is cut along its lines: on other shapes they mark, they do not part.
+// Only a rectangle is cut along its lines and holed by its circles: on other shapes they mark,
+// they do not part.
 LabelOutline outlineOf(const SheetTemplate& sheet) {
     LabelOutline outline{sheet.shape,      sheet.labelWidth,  sheet.labelHeight,
                          sheet.discRadius, sheet.holeRadius,  {},
                          sheet.markupRect, sheet.cornerRadius};
     if (sheet.shape == LabelShape::rectangle) {
+        outline.holes = sheet.markupCircles;
         std::copy_if(sheet.markupLines.begin(), sheet.markupLines.end(),
                      std::back_inserter(outline.cuts), [&](const CutLine& line) {
                          return cutsAcross(line, sheet.labelWidth, sheet.labelHeight);
@@ -34,7 +36,8 @@ LabelOutline outlineOf(const SheetTemplate& sheet) {
 
 bool isPlainRectangle(const LabelOutline& outline, double margin) {
     return outline.shape == LabelShape::rectangle && outline.cuts.empty() &&
-           !outline.printableArea && !cornersCutTheMargin(outline.cornerRadius, margin);
+           outline.holes.empty() && !outline.printableArea &&
+           !cornersCutTheMargin(outline.cornerRadius, margin);
 }
 
 TextInsets insetsOf(const LabelOutline& outline, const Rect& area) {

@@ -30,5 +30,9 @@ Rect largestBesideCuts(double width, double height, const std::vector<CutLine>& 
 // Whether a line runs from edge to edge of a width x height label, cutting it in two.
 bool cutsAcross(const CutLine& line, double width, double height);
 
+// The rectangle of largest area inside `area` that keeps clear of the circle: beside it on
+// one side, or past it from one corner of the area (on a tie the one further up, then left).
+Rect clearOfCircle(const Rect& area, const MarkedCircle& circle);
+
 // The text area of a label of this outline.
 Rect textAreaOf(const LabelOutline& outline, double margin);

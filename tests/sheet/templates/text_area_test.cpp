@@ -203,6 +203,65 @@ TEST(TextArea, OnlyCornersThatReachTheLabelLessTheMarginChangeWhereTextGoes) {
     EXPECT_NEAR(std::hypot(area.x - 36, area.y - 36), 36 - 4.5, CLOSE);
 }
 
+struct HoleCase {
+    const char* name;
+    MarkedCircle circle;
+    Rect area;
+};
+
+TEST(TextArea, TextKeepsClearOfAHoleInTheLargestRectangleBesideIt) {
+    // In a 200 x 100 area from (0, 0).
+    const HoleCase cases[] = {
+        {"in the middle: left and right tie, the left wins", {100, 50, 30}, {0, 0, 70, 100}},
+        {"low: above it", {100, 80, 10}, {0, 0, 200, 70}},
+        {"right of the middle", {120, 50, 20}, {0, 0, 100, 100}},
+        {"outside the area", {100, 150, 40}, {0, 0, 200, 100}},
+    };
+    for (const HoleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rect area = clearOfCircle(Rect{0, 0, 200, 100}, c.circle);
+        EXPECT_NEAR(area.x, c.area.x, CLOSE);
+        EXPECT_NEAR(area.y, c.area.y, CLOSE);
+        EXPECT_NEAR(area.width, c.area.width, CLOSE);
+        EXPECT_NEAR(area.height, c.area.height, CLOSE);
+    }
+}
+
+TEST(TextArea, AHoleOverTheAreasCornerLeavesTheLargestRectangleFromTheOtherCorner) {
+    // Over the corner of a 100 x 100 area: strips beside it give 8000; from the top-left
+    // corner to its edge, more.
+    MarkedCircle hole{110, 110, 30};
+    Rect area = clearOfCircle(Rect{0, 0, 100, 100}, hole);
+    double best = 0;
+    for (int i = 0; i <= 90000; ++i) {
+        double angle = M_PI / 2 * i / 90000;
+        best = std::max(best, std::min(100.0, 110 - 30 * std::cos(angle)) *
+                                  std::min(100.0, 110 - 30 * std::sin(angle)));
+    }
+    EXPECT_GT(best, 8000);
+    EXPECT_GE(area.width * area.height, best - 1e-3); // and it keeps clear, below
+    EXPECT_NEAR(area.x, 0, CLOSE);
+    EXPECT_NEAR(area.y, 0, CLOSE);
+    double nearestX = std::min(hole.x, area.x + area.width);
+    double nearestY = std::min(hole.y, area.y + area.height);
+    EXPECT_GE(std::hypot(hole.x - nearestX, hole.y - nearestY), hole.radius - CLOSE);
+}
+
+TEST(TextArea, ACardsHoleKeepsItsTextAMarginAway) {
+    // Rayfilm CRD1: 84 x 56 mm, a hole of 9 mm at its centre, the margin 1/16 in.
+    const TemplateDatabase database = loadTemplates(TAGSMITH_TEMPLATES_DIR);
+    const SheetTemplate* card = findTemplate(database, "Rayfilm CRD1");
+    ASSERT_NE(card, nullptr);
+    SheetGeometry geometry = geometryOf(*card);
+    ASSERT_EQ(geometry.outline.holes.size(), 1U);
+    ASSERT_TRUE(geometry.textInsets);
+    double mm = 72 / 25.4;
+    EXPECT_NEAR(geometry.textInsets->left, DEFAULT_MARGIN, CLOSE);
+    EXPECT_NEAR(geometry.textInsets->top, DEFAULT_MARGIN, CLOSE);
+    EXPECT_NEAR(geometry.textInsets->bottom, DEFAULT_MARGIN, CLOSE);
+    EXPECT_NEAR(geometry.textInsets->right, 84 * mm - (42 - 9) * mm + DEFAULT_MARGIN, CLOSE);
+}
+
 // A label printer's roll whose template gives the area it prints on (Brother DK-1201).
 SheetTemplate rollWithPrintableArea(const Rect& area) {
     SheetTemplate roll;
