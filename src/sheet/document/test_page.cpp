@@ -303,6 +303,16 @@ void drawTestLabel(Document& document, LabelFont& font, const LayoutChoice& page
     showCentred(document, font, text, textSize, centreX, centreY + textSize);
 }
 
+// Where a label's number goes: in its text area, which keeps off a disc's hole and a cut
+// line through the label's middle; in the middle of a label that leaves no text area.
+Rect numberArea(const SheetGeometry& sheet, const Rect& label) {
+    Rect area = textArea(sheet, label);
+    if (area.width <= 0 || area.height <= 0) {
+        return Rect{label.x, label.y, label.width, label.height};
+    }
+    return area;
+}
+
 // Every label's outline and number; what they cover is taken.
 Room drawLabels(Document& document, LabelFont& font, const LayoutChoice& page) {
     const SheetGeometry& sheet = document.sheet;
@@ -310,9 +320,10 @@ Room drawLabels(Document& document, LabelFont& font, const LayoutChoice& page) {
     for (std::size_t position = 0; position < sheet.labels.size(); ++position) {
         Rect label = placeOf(sheet, page, static_cast<long>(position), 0).label;
         drawOutline(document, label);
+        Rect area = numberArea(sheet, label);
         double size = std::min(LARGEST_NUMBER_SIZE, label.height / 2);
-        showCentred(document, font, std::to_string(position + 1), size, label.x + label.width / 2,
-                    label.y + label.height / 2);
+        showCentred(document, font, std::to_string(position + 1), size, area.x + area.width / 2,
+                    area.y + area.height / 2);
         room.taken.push_back(grown(label, OUTLINE_CLEARANCE));
     }
     return room;
