@@ -241,6 +241,34 @@ void drawRuler(Document& document, const Ruler& ruler, const PlacedRuler& placed
     cairo_restore(cairo);
 }
 
+bool sideBySide(const Rect& a, const Rect& b) {
+    return a.y < bottom(b) - CLOSE && b.y < bottom(a) - CLOSE;
+}
+
+// A free box moved across to the middle of the gap it stands in between two things already
+// there: a ruler up the page between two columns keeps as far from the one as from the other.
+// One beside the printed part's edge stays where it was put.
+Rect centredAcrossGap(const Room& room, const Rect& box) {
+    std::optional<double> gapLeft;
+    std::optional<double> gapRight;
+    for (const Rect& taken : room.taken) {
+        if (!sideBySide(box, taken)) {
+            continue;
+        }
+        if (right(taken) <= box.x + CLOSE) {
+            gapLeft = std::max(gapLeft.value_or(right(taken)), right(taken));
+        } else if (taken.x >= right(box) - CLOSE) {
+            gapRight = std::min(gapRight.value_or(taken.x), taken.x);
+        }
+    }
+    if (!gapLeft || !gapRight) {
+        return box;
+    }
+    double x = std::clamp((*gapLeft + *gapRight - box.width) / 2, room.printed.x,
+                          right(room.printed) - box.width);
+    return Rect{x, box.y, box.width, box.height};
+}
+
 // Up to four rulers, each as near its edge as the room allows; one that finds none is left out.
 std::vector<PlacedRuler> placeRulers(Room& room, const Ruler& ruler, const LayoutChoice& choice) {
     const std::array<Wish, 4> wishes{
@@ -251,6 +279,11 @@ std::vector<PlacedRuler> placeRulers(Room& room, const Ruler& ruler, const Layou
         bool upright = !across(wish.edge);
         Rect size = pageSizeOf(ruler, upright, choice);
         if (std::optional<Rect> box = place(room, size.width, size.height, wish)) {
+            if (upright) {
+                room.taken.pop_back();
+                box = centredAcrossGap(room, *box);
+                room.taken.push_back(grown(*box, PLACED_CLEARANCE));
+            }
             rulers.push_back(PlacedRuler{upright, *box});
         }
     }

@@ -1,5 +1,6 @@
 // The test page of shaped labels read back from the PDF: each label's number inside its text
-// area, off a disc's hole and a cut through the label's middle.
+// area, off a disc's hole and a cut through the label's middle; and a ruler up the page
+// between two columns as far from the one as from the other.
 
 #include <algorithm>
 #include <cctype>
@@ -85,5 +86,79 @@ const ShapedSheet SHAPED[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(TheDatabase, ShapedTestPages, testing::ValuesIn(SHAPED), CaseName{});
+
+bool inked(const GrayPage& image, long x, long y) {
+    return static_cast<unsigned char>(
+               image.pixels[static_cast<std::size_t>(y * image.width + x)]) != PAPER;
+}
+
+// The nearest label edges left and right of x among the labels that span y.
+struct Gap {
+    double left = -INFINITY;
+    double right = INFINITY;
+};
+
+Gap gapAt(const SheetGeometry& geometry, double x, double y) {
+    Gap gap;
+    for (const Rect& label : geometry.labels) {
+        if (y < label.y || y > label.y + label.height) {
+            continue;
+        }
+        if (label.x + label.width <= x) {
+            gap.left = std::max(gap.left, label.x + label.width);
+        } else if (label.x >= x) {
+            gap.right = std::min(gap.right, label.x);
+        }
+    }
+    return gap;
+}
+
+// Round labels and Avery 5163 leave a column gap wider than a ruler (13.5 pt), and no room
+// beside the columns.
+TEST(ShapedTestPage, PutsARulerUpThePageInTheMiddleOfItsGap) {
+    for (const char* name : {"Avery 3274.3", "Avery 5163"}) {
+        SCOPED_TRACE(name);
+        const SheetTemplate* sheet = findTemplate(database(), name);
+        ASSERT_NE(sheet, nullptr);
+        SheetGeometry geometry = geometryOf(*sheet);
+        TempDir dir;
+        ASSERT_EQ(runSheet({"--test-page", "--template", name, "-o", dir / "test.pdf"}).exitCode,
+                  0);
+        std::vector<PdfWord> words = wordsOf(dir / "test.pdf");
+        GrayPage image = pageImageOf(dir / "test.pdf", 0, dir / "page");
+        long between = 0;
+        for (std::size_t at = 0; at + 1 < words.size(); ++at) {
+            // Turned, it reads from bottom to top: "mm" above "100".
+            const PdfWord& hundred = words[at];
+            bool upright = hundred.text == "100" && words[at + 1].text == "mm" &&
+                           std::fabs(hundred.yMin - words[at + 1].yMin) > 0.01;
+            if (!upright) {
+                continue;
+            }
+            // Its middle, 50 mm below its "100 mm".
+            double y = hundred.yMax + 50 * 72 / 25.4;
+            Gap gap = gapAt(geometry, (hundred.xMin + hundred.xMax) / 2, y);
+            if (!std::isfinite(gap.left) || !std::isfinite(gap.right)) {
+                continue; // beside the printed part's edge
+            }
+            double first = INFINITY;
+            double last = -INFINITY;
+            for (long row = static_cast<long>(y - 50); row < static_cast<long>(y + 50); ++row) {
+                for (long x = static_cast<long>(gap.left + OUTLINE_REACH);
+                     x < static_cast<long>(gap.right - OUTLINE_REACH); ++x) {
+                    if (inked(image, x, row)) {
+                        first = std::min(first, x + 0.0);
+                        last = std::max(last, x + 1.0);
+                    }
+                }
+            }
+            ASSERT_TRUE(std::isfinite(first));
+            EXPECT_NEAR(first - gap.left, gap.right - last, 1.5)
+                << "the ruler at " << first << " in the gap " << gap.left << " to " << gap.right;
+            ++between;
+        }
+        EXPECT_GT(between, 0);
+    }
+}
 
 } // namespace
