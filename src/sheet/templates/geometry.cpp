@@ -45,6 +45,22 @@ TextInsets insetsOf(const LabelOutline& outline, const Rect& area) {
                       outline.height - (area.y + area.height)};
 }
 
+// Several grids on one sheet are read like one: top row first, each row left to right. Tops
+// a rounding of the template apart are one row: JAC F-32102 puts its right-hand group
+// 0.05 mm higher than its left.
+void sortInReadingOrder(std::vector<Rect>& labels) {
+    std::stable_sort(labels.begin(), labels.end(),
+                     [](const Rect& one, const Rect& other) { return one.y < other.y; });
+    for (auto row = labels.begin(); row != labels.end();) {
+        double top = row->y;
+        auto next = std::find_if(row, labels.end(),
+                                 [&](const Rect& label) { return label.y > top + EDGE_ALLOWANCE; });
+        std::stable_sort(row, next,
+                         [](const Rect& one, const Rect& other) { return one.x < other.x; });
+        row = next;
+    }
+}
+
 } // namespace
 
 SheetGeometry geometryOf(const SheetTemplate& sheet, std::optional<double> margin) {
@@ -58,11 +74,7 @@ SheetGeometry geometryOf(const SheetTemplate& sheet, std::optional<double> margi
             }
         }
     }
-    // Several grids on one sheet are read like one: top row first, each row left to right.
-    std::stable_sort(geometry.labels.begin(), geometry.labels.end(),
-                     [](const Rect& one, const Rect& other) {
-                         return one.y != other.y ? one.y < other.y : one.x < other.x;
-                     });
+    sortInReadingOrder(geometry.labels);
     geometry.outline = outlineOf(sheet);
     if (!isPlainRectangle(geometry.outline, geometry.markupMargin)) {
         geometry.textInsets =
