@@ -172,14 +172,21 @@ TEST(TextArea, InARoundedRectangleItsCornerKeepsTheMarginFromTheCornersArc) {
     EXPECT_NEAR(square.height, 90, CLOSE);
 }
 
+// Labels of one shape and size on a paper of that size, their grids still to come.
+SheetTemplate sheetOf(LabelShape shape, double paperWidth, double paperHeight, double labelWidth,
+                      double labelHeight) {
+    SheetTemplate sheet;
+    sheet.shape = shape;
+    sheet.paperWidth = paperWidth;
+    sheet.paperHeight = paperHeight;
+    sheet.labelWidth = labelWidth;
+    sheet.labelHeight = labelHeight;
+    return sheet;
+}
+
 // A rounded label of this radius and margin, 180 x 130 pt, alone on its sheet.
 SheetGeometry roundedLabel(double radius, double margin) {
-    SheetTemplate sheet;
-    sheet.shape = LabelShape::rectangle;
-    sheet.paperWidth = 612;
-    sheet.paperHeight = 792;
-    sheet.labelWidth = 180;
-    sheet.labelHeight = 130;
+    SheetTemplate sheet = sheetOf(LabelShape::rectangle, 612, 792, 180, 130);
     sheet.cornerRadius = radius;
     sheet.markupMargin = margin;
     sheet.grids = {LabelGrid{1, 1, 36, 36, 0, 0}};
@@ -302,13 +309,9 @@ TEST(TextArea, APrintableAreaLargerThanItsLabelPrintsOnTheLabelAlone) {
 // Three discs in staggered rows, as CD sheets set them: their boxes overlap, their circles
 // do not, unless set closer.
 TEST(TextArea, DiscsInStaggeredRowsTouchOnlyWhereTheirCirclesDo) {
-    SheetTemplate sheet;
-    sheet.shape = LabelShape::disc;
-    sheet.paperWidth = 612;
-    sheet.paperHeight = 842;
+    SheetTemplate sheet = sheetOf(LabelShape::disc, 612, 842, 332, 332);
     sheet.discRadius = 166;
     sheet.holeRadius = 58;
-    sheet.labelWidth = sheet.labelHeight = 332;
     sheet.grids = {LabelGrid{1, 1, 20, 20, 0, 0}, LabelGrid{1, 1, 260, 250, 0, 0},
                    LabelGrid{1, 1, 20, 480, 0, 0}};
     EXPECT_EQ(problemOf(sheet), ""); // 332 pt apart, a disc's width
