@@ -217,6 +217,14 @@ void traceCuts(cairo_t* cairo, const Rect& label, const LabelOutline& outline) {
     }
 }
 
+void traceHoles(cairo_t* cairo, const Rect& label, const LabelOutline& outline) {
+    cairo_matrix_t page = enterLabel(cairo, label, outline);
+    for (const MarkedCircle& hole : outline.holes) {
+        traceCircle(cairo, hole.x, hole.y, hole.radius);
+    }
+    cairo_set_matrix(cairo, &page);
+}
+
 } // namespace
 
 void drawOutline(Document& document, const Rect& label) {
@@ -229,6 +237,7 @@ void drawOutline(Document& document, const Rect& label) {
     } else if (outline.shape == LabelShape::rectangle) {
         traceRoundedRect(cairo, label, document.sheet.cornerRadius);
         traceCuts(cairo, label, outline);
+        traceHoles(cairo, label, outline);
         cairo_stroke(cairo);
     } else {
         strokeOval(cairo, label, outline);

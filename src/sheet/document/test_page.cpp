@@ -241,6 +241,34 @@ void drawRuler(Document& document, const Ruler& ruler, const PlacedRuler& placed
     cairo_restore(cairo);
 }
 
+bool sideBySide(const Rect& a, const Rect& b) {
+    return a.y < bottom(b) - CLOSE && b.y < bottom(a) - CLOSE;
+}
+
+// A free box moved across to the middle of the gap it stands in between two things already
+// there: a ruler up the page between two columns keeps as far from the one as from the other.
+// One beside the printed part's edge stays where it was put.
+Rect centredAcrossGap(const Room& room, const Rect& box) {
+    std::optional<double> gapLeft;
+    std::optional<double> gapRight;
+    for (const Rect& taken : room.taken) {
+        if (!sideBySide(box, taken)) {
+            continue;
+        }
+        if (right(taken) <= box.x + CLOSE) {
+            gapLeft = std::max(gapLeft.value_or(right(taken)), right(taken));
+        } else if (taken.x >= right(box) - CLOSE) {
+            gapRight = std::min(gapRight.value_or(taken.x), taken.x);
+        }
+    }
+    if (!gapLeft || !gapRight) {
+        return box;
+    }
+    double x = std::clamp((*gapLeft + *gapRight - box.width) / 2, room.printed.x,
+                          right(room.printed) - box.width);
+    return Rect{x, box.y, box.width, box.height};
+}
+
 // Up to four rulers, each as near its edge as the room allows; one that finds none is left out.
 std::vector<PlacedRuler> placeRulers(Room& room, const Ruler& ruler, const LayoutChoice& choice) {
     const std::array<Wish, 4> wishes{
@@ -251,6 +279,11 @@ std::vector<PlacedRuler> placeRulers(Room& room, const Ruler& ruler, const Layou
         bool upright = !across(wish.edge);
         Rect size = pageSizeOf(ruler, upright, choice);
         if (std::optional<Rect> box = place(room, size.width, size.height, wish)) {
+            if (upright) {
+                room.taken.pop_back();
+                box = centredAcrossGap(room, *box);
+                room.taken.push_back(grown(*box, PLACED_CLEARANCE));
+            }
             rulers.push_back(PlacedRuler{upright, *box});
         }
     }
@@ -303,6 +336,16 @@ void drawTestLabel(Document& document, LabelFont& font, const LayoutChoice& page
     showCentred(document, font, text, textSize, centreX, centreY + textSize);
 }
 
+// Where a label's number goes: in its text area, which keeps off a disc's hole and a cut
+// line through the label's middle; in the middle of a label that leaves no text area.
+Rect numberArea(const SheetGeometry& sheet, const Rect& label) {
+    Rect area = textArea(sheet, label);
+    if (area.width <= 0 || area.height <= 0) {
+        return Rect{label.x, label.y, label.width, label.height};
+    }
+    return area;
+}
+
 // Every label's outline and number; what they cover is taken.
 Room drawLabels(Document& document, LabelFont& font, const LayoutChoice& page) {
     const SheetGeometry& sheet = document.sheet;
@@ -310,9 +353,10 @@ Room drawLabels(Document& document, LabelFont& font, const LayoutChoice& page) {
     for (std::size_t position = 0; position < sheet.labels.size(); ++position) {
         Rect label = placeOf(sheet, page, static_cast<long>(position), 0).label;
         drawOutline(document, label);
+        Rect area = numberArea(sheet, label);
         double size = std::min(LARGEST_NUMBER_SIZE, label.height / 2);
-        showCentred(document, font, std::to_string(position + 1), size, label.x + label.width / 2,
-                    label.y + label.height / 2);
+        showCentred(document, font, std::to_string(position + 1), size, area.x + area.width / 2,
+                    area.y + area.height / 2);
         room.taken.push_back(grown(label, OUTLINE_CLEARANCE));
     }
     return room;

@@ -18,12 +18,14 @@ double marginOf(const SheetTemplate& sheet, std::optional<double> margin) {
     return sheet.markupRect ? 0 : DEFAULT_MARGIN;
 }
 
-// Only a rectangle is cut along its lines: on other shapes they mark, they do not part.
+// Only a rectangle is cut along its lines and holed by its circles: on other shapes they mark,
+// they do not part.
 LabelOutline outlineOf(const SheetTemplate& sheet) {
-    LabelOutline outline{sheet.shape,      sheet.labelWidth, sheet.labelHeight,
-                         sheet.discRadius, sheet.holeRadius, {},
-                         sheet.markupRect};
+    LabelOutline outline{sheet.shape,      sheet.labelWidth,  sheet.labelHeight,
+                         sheet.discRadius, sheet.holeRadius,  {},
+                         sheet.markupRect, sheet.cornerRadius};
     if (sheet.shape == LabelShape::rectangle) {
+        outline.holes = sheet.markupCircles;
         std::copy_if(sheet.markupLines.begin(), sheet.markupLines.end(),
                      std::back_inserter(outline.cuts), [&](const CutLine& line) {
                          return cutsAcross(line, sheet.labelWidth, sheet.labelHeight);
@@ -32,13 +34,31 @@ LabelOutline outlineOf(const SheetTemplate& sheet) {
     return outline;
 }
 
-bool isPlainRectangle(const LabelOutline& outline) {
-    return outline.shape == LabelShape::rectangle && outline.cuts.empty() && !outline.printableArea;
+bool isPlainRectangle(const LabelOutline& outline, double margin) {
+    return outline.shape == LabelShape::rectangle && outline.cuts.empty() &&
+           outline.holes.empty() && !outline.printableArea &&
+           !cornersCutTheMargin(outline.cornerRadius, margin);
 }
 
 TextInsets insetsOf(const LabelOutline& outline, const Rect& area) {
     return TextInsets{area.x, area.y, outline.width - (area.x + area.width),
                       outline.height - (area.y + area.height)};
+}
+
+// Several grids on one sheet are read like one: top row first, each row left to right. Tops
+// a rounding of the template apart are one row: JAC F-32102 puts its right-hand group
+// 0.05 mm higher than its left.
+void sortInReadingOrder(std::vector<Rect>& labels) {
+    std::stable_sort(labels.begin(), labels.end(),
+                     [](const Rect& one, const Rect& other) { return one.y < other.y; });
+    for (auto row = labels.begin(); row != labels.end();) {
+        double top = row->y;
+        auto next = std::find_if(row, labels.end(),
+                                 [&](const Rect& label) { return label.y > top + EDGE_ALLOWANCE; });
+        std::stable_sort(row, next,
+                         [](const Rect& one, const Rect& other) { return one.x < other.x; });
+        row = next;
+    }
 }
 
 } // namespace
@@ -54,13 +74,9 @@ SheetGeometry geometryOf(const SheetTemplate& sheet, std::optional<double> margi
             }
         }
     }
-    // Several grids on one sheet are read like one: top row first, each row left to right.
-    std::stable_sort(geometry.labels.begin(), geometry.labels.end(),
-                     [](const Rect& one, const Rect& other) {
-                         return one.y != other.y ? one.y < other.y : one.x < other.x;
-                     });
+    sortInReadingOrder(geometry.labels);
     geometry.outline = outlineOf(sheet);
-    if (!isPlainRectangle(geometry.outline)) {
+    if (!isPlainRectangle(geometry.outline, geometry.markupMargin)) {
         geometry.textInsets =
             insetsOf(geometry.outline, textAreaOf(geometry.outline, geometry.markupMargin));
     }

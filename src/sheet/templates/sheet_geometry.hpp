@@ -30,15 +30,25 @@ struct CutLine {
     double y2;
 };
 
+// A circle the template marks inside a label, from the label's top-left corner: a hole
+// through a card, which text keeps clear of.
+struct MarkedCircle {
+    double x;
+    double y;
+    double radius;
+};
+
 // The shape of every label of a sheet, in points from the top-left corner of its box.
 struct LabelOutline {
     LabelShape shape = LabelShape::rectangle;
     double width = 0; // the box: a disc clipped to a card is narrower than its circle
     double height = 0;
-    double radius = 0;                 // a disc's circle
-    double holeRadius = 0;             // a disc's hole, at its centre
-    std::vector<CutLine> cuts;         // lines from edge to edge that the label is cut along
-    std::optional<Rect> printableArea; // the template's own text area
+    double radius = 0;                    // a disc's circle
+    double holeRadius = 0;                // a disc's hole, at its centre
+    std::vector<CutLine> cuts;            // lines from edge to edge that the label is cut along
+    std::optional<Rect> printableArea;    // the template's own text area
+    double cornerRadius = 0;              // a rectangle's rounded corners
+    std::vector<MarkedCircle> holes = {}; // circles inside a rectangle that text keeps clear of
 };
 
 // Where text goes in a label: how far it keeps from each of the label's edges.

@@ -172,6 +172,10 @@ void readLabel(const std::string& file, const xmlNode* label, SheetTemplate& she
             sheet.markupLines.push_back(
                 CutLine{placeAttribute(file, node, "x1"), placeAttribute(file, node, "y1"),
                         placeAttribute(file, node, "x2"), placeAttribute(file, node, "y2")});
+        } else if (isElement(node, "Markup-circle")) {
+            sheet.markupCircles.push_back(MarkedCircle{placeAttribute(file, node, "x0"),
+                                                       placeAttribute(file, node, "y0"),
+                                                       lengthAttribute(file, node, "radius")});
         } else if (isElement(node, "Markup-rect") && !sheet.markupRect) {
             sheet.markupRect =
                 Rect{placeAttribute(file, node, "x1"), placeAttribute(file, node, "y1"),

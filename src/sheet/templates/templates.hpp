@@ -35,6 +35,7 @@ struct SheetTemplate {
     double holeRadius = 0;
     double markupMargin = 0;
     std::vector<CutLine> markupLines;
+    std::vector<MarkedCircle> markupCircles;
     std::optional<Rect> markupRect;
     std::vector<LabelGrid> grids;
     std::string sourceFile;

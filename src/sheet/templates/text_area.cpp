@@ -186,6 +186,48 @@ bool outsideInterior(double x, double y, double width, double height) {
            y >= height - EDGE_TOLERANCE;
 }
 
+Rect fromEdges(double left, double top, double right, double bottom) {
+    return Rect{left, top, std::max(0.0, right - left), std::max(0.0, bottom - top)};
+}
+
+Rect mirrored(const Rect& rect, bool acrossX, bool acrossY) {
+    return Rect{acrossX ? -(rect.x + rect.width) : rect.x,
+                acrossY ? -(rect.y + rect.height) : rect.y, rect.width, rect.height};
+}
+
+// From the area's top-left corner to a point on the circle's upper left quarter.
+Rect pastCircleFromTopLeft(const Rect& area, const MarkedCircle& circle) {
+    auto rectTo = [&](double angle) {
+        return fromEdges(
+            area.x, area.y,
+            std::min(circle.x - circle.radius * std::cos(angle), area.x + area.width),
+            std::min(circle.y - circle.radius * std::sin(angle), area.y + area.height));
+    };
+    // Clipped by the area's edges the area need not rise and fall once: sampled, then refined.
+    constexpr int SAMPLES = 64;
+    constexpr double STEP = M_PI / 2 / SAMPLES;
+    int best = 0;
+    for (int i = 1; i <= SAMPLES; ++i) {
+        if (areaOf(rectTo(i * STEP)) > areaOf(rectTo(best * STEP))) {
+            best = i;
+        }
+    }
+    return rectTo(argMax([&](double angle) { return areaOf(rectTo(angle)); },
+                         std::max(0.0, (best - 1) * STEP), std::min(M_PI / 2, (best + 1) * STEP)));
+}
+
+// The same from another corner: the area and circle mirrored so that it is the top-left one.
+Rect pastCircleFrom(const Rect& area, const MarkedCircle& circle, bool right, bool bottom) {
+    MarkedCircle turned{right ? -circle.x : circle.x, bottom ? -circle.y : circle.y, circle.radius};
+    return mirrored(pastCircleFromTopLeft(mirrored(area, right, bottom), turned), right, bottom);
+}
+
+bool clearOf(const Rect& area, const MarkedCircle& circle) {
+    double nearestX = std::clamp(circle.x, area.x, area.x + area.width);
+    double nearestY = std::clamp(circle.y, area.y, area.y + area.height);
+    return std::hypot(circle.x - nearestX, circle.y - nearestY) >= circle.radius;
+}
+
 } // namespace
 
 // The ellipse shrunk by the margin is bounded by the points a margin inside its edge along
@@ -207,6 +249,30 @@ Rect largestInEllipse(double width, double height, double margin) {
         },
         0, M_PI / 2));
     return Rect{a - best.x, b - best.y, 2 * best.x, 2 * best.y};
+}
+
+// The rectangle's corner lies on the shrunk corner's arc, where it gives the most area.
+Rect largestInRoundedRect(double width, double height, double radius, double margin) {
+    double halfWidth = std::max(0.0, width / 2 - margin);
+    double halfHeight = std::max(0.0, height / 2 - margin);
+    double corner = std::min({std::max(0.0, radius - margin), halfWidth, halfHeight});
+    auto cornerAt = [&](double angle) {
+        return Point{halfWidth - corner + corner * std::cos(angle),
+                     halfHeight - corner + corner * std::sin(angle)};
+    };
+    Point best = cornerAt(argMax(
+        [&](double angle) {
+            Point point = cornerAt(angle);
+            return point.x * point.y;
+        },
+        0, M_PI / 2));
+    return Rect{width / 2 - best.x, height / 2 - best.y, 2 * best.x, 2 * best.y};
+}
+
+// The corner of the label less the margin lies farther from the corner's centre than the
+// radius.
+bool cornersCutTheMargin(double radius, double margin) {
+    return radius > 0 && std::sqrt(2.0) * std::max(0.0, radius - margin) > radius;
 }
 
 Rect largestAboveHole(double width, double height, double radius, double holeRadius,
@@ -239,6 +305,44 @@ bool cutsAcross(const CutLine& line, double width, double height) {
            std::hypot(line.x2 - line.x1, line.y2 - line.y1) > EDGE_TOLERANCE;
 }
 
+Rect clearOfCircle(const Rect& area, const MarkedCircle& circle) {
+    if (clearOf(area, circle)) {
+        return area;
+    }
+    double right = area.x + area.width;
+    double bottom = area.y + area.height;
+    // In the order a tie is settled: further up, then further left.
+    const Rect candidates[] = {
+        fromEdges(area.x, area.y, right, std::min(bottom, circle.y - circle.radius)),
+        pastCircleFrom(area, circle, false, false),
+        pastCircleFrom(area, circle, true, false),
+        fromEdges(area.x, area.y, std::min(right, circle.x - circle.radius), bottom),
+        fromEdges(std::max(area.x, circle.x + circle.radius), area.y, right, bottom),
+        pastCircleFrom(area, circle, false, true),
+        pastCircleFrom(area, circle, true, true),
+        fromEdges(area.x, std::max(area.y, circle.y + circle.radius), right, bottom),
+    };
+    const Rect* best = &candidates[0];
+    for (const Rect& candidate : candidates) {
+        if (areaOf(candidate) > areaOf(*best) + AREA_TOLERANCE) {
+            best = &candidate;
+        }
+    }
+    return *best;
+}
+
+namespace {
+
+Rect rectangleAreaOf(const LabelOutline& outline, double margin) {
+    if (outline.cuts.empty() && cornersCutTheMargin(outline.cornerRadius, margin)) {
+        return largestInRoundedRect(outline.width, outline.height, outline.cornerRadius, margin);
+    }
+    return largestBesideCuts(outline.width, outline.height, outline.cuts, margin);
+}
+
+} // namespace
+
+// A hole keeps text a margin away, as the label's edge does.
 Rect textAreaOf(const LabelOutline& outline, double margin) {
     if (outline.printableArea) {
         return shrunk(withinBox(*outline.printableArea, outline.width, outline.height), margin);
@@ -250,7 +354,12 @@ Rect textAreaOf(const LabelOutline& outline, double margin) {
     case LabelShape::disc:
         return largestAboveHole(outline.width, outline.height, outline.radius, outline.holeRadius,
                                 margin);
-    default:
-        return largestBesideCuts(outline.width, outline.height, outline.cuts, margin);
+    default: {
+        Rect area = rectangleAreaOf(outline, margin);
+        for (const MarkedCircle& hole : outline.holes) {
+            area = clearOfCircle(area, MarkedCircle{hole.x, hole.y, hole.radius + margin});
+        }
+        return area;
+    }
     }
 }

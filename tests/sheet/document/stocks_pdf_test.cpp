@@ -4,6 +4,7 @@
 // checked against the shape itself: each word's box inside the shape less the margin; a
 // label cut along a line, against the line: no word crosses it.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -94,6 +95,34 @@ void expectBesideCuts(const PdfWord& word, const SheetGeometry& geometry, const 
     }
 }
 
+// Every corner of the word's box a margin clear of each hole through the label.
+void expectClearOfHoles(const PdfWord& word, const SheetGeometry& geometry, const Rect& label) {
+    for (const MarkedCircle& hole : geometry.outline.holes) {
+        for (double x : {word.xMin, word.xMax}) {
+            for (double y : {word.yMin + SLACK, word.yMax - SLACK}) {
+                EXPECT_GE(std::hypot(x - label.x - hole.x, y - label.y - hole.y),
+                          hole.radius + geometry.markupMargin - SLACK)
+                    << word.text;
+            }
+        }
+    }
+}
+
+// Every corner of the word's box inside the label's rounded corners shrunk by the margin.
+void expectInsideCorners(const PdfWord& word, const SheetGeometry& geometry, const Rect& label) {
+    double margin = geometry.markupMargin;
+    double corner = geometry.outline.cornerRadius - margin;
+    for (double x : {word.xMin + SLACK, word.xMax - SLACK}) {
+        for (double y : {word.yMin + SLACK, word.yMax - SLACK}) {
+            double centreX =
+                std::clamp(x, label.x + margin + corner, label.x + label.width - margin - corner);
+            double centreY =
+                std::clamp(y, label.y + margin + corner, label.y + label.height - margin - corner);
+            EXPECT_LE(std::hypot(x - centreX, y - centreY), std::max(0.0, corner)) << word.text;
+        }
+    }
+}
+
 class Stocks : public testing::TestWithParam<Stock> {};
 
 TEST_P(Stocks, EveryWordLiesInItsLabelsTextAreaOnItsPage) {
@@ -125,6 +154,10 @@ TEST_P(Stocks, EveryWordLiesInItsLabelsTextAreaOnItsPage) {
             expectInsideShape(word, geometry, label);
         }
         expectBesideCuts(word, geometry, label);
+        expectClearOfHoles(word, geometry, label);
+        if (geometry.outline.shape == LabelShape::rectangle) {
+            expectInsideCorners(word, geometry, label);
+        }
     }
 }
 
@@ -143,6 +176,8 @@ const Stock STOCKS[] = {
     // Its circle clipped at both sides leaves room for three lines only under the post's 8 pt.
     {"card_disc", "Neato HandiCD-R", {"--min-font-size", "6"}},
     {"cut_line", "Rayfilm 8010"}, // triangles
+    {"card_with_hole", "Rayfilm CRD1"},
+    {"corners_past_the_margin", "Online Labels OL3043"}, // rounded by 36 pt, a margin of 4.5
 };
 
 INSTANTIATE_TEST_SUITE_P(TheDatabase, Stocks, testing::ValuesIn(STOCKS), CaseName{});

@@ -2,6 +2,7 @@
 // as the database, each sheet's geometry, same-as chains, the checks that refuse a sheet
 // with their reasons, and the lookup by name, by part and by what the listing shows.
 
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -165,6 +166,28 @@ TEST(TemplateDatabase, EachSheetHasTheGeometryItsFileGives) {
             EXPECT_NEAR(geometry.labels[i].width, c.labelWidth, EXACT);
             EXPECT_NEAR(geometry.labels[i].height, c.labelHeight, EXACT);
         }
+    }
+}
+
+// JAC F-32102's right-hand group lies 0.05 mm higher than its left: still one row, read
+// from the left.
+TEST(TemplateDatabase, GridsWhoseTopsARoundingApartAreReadAsOneRow) {
+    SheetTemplate sheet;
+    sheet.shape = LabelShape::rectangle;
+    sheet.paperWidth = 323 * MM;
+    sheet.paperHeight = 222.25 * MM;
+    sheet.labelWidth = 32 * MM;
+    sheet.labelHeight = 102 * MM;
+    sheet.grids = {LabelGrid{2, 2, 2.5 * MM, 10.45 * MM, 37 * MM, 107 * MM},
+                   LabelGrid{2, 2, 164 * MM, 10.4 * MM, 37 * MM, 107 * MM}};
+    SheetGeometry geometry = geometryOf(sheet);
+    const double across[] = {2.5, 39.5, 164, 201, 2.5, 39.5, 164, 201};
+    ASSERT_EQ(geometry.labels.size(), std::size(across));
+    for (std::size_t i = 0; i < std::size(across); ++i) {
+        SCOPED_TRACE("label " + std::to_string(i + 1));
+        EXPECT_NEAR(geometry.labels[i].x, across[i] * MM, EXACT);
+        EXPECT_NEAR(geometry.labels[i].y, (i < 4 ? 10.4 : 117.4) * MM + (i % 4 < 2 ? 0.05 : 0) * MM,
+                    EXACT);
     }
 }
 

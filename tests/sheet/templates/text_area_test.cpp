@@ -154,6 +154,121 @@ TEST(TextArea, OnlyALineFromEdgeToEdgeCutsTheLabel) {
     EXPECT_FALSE(cutsAcross({0, 0, 0, 0}, 200, 100));
 }
 
+TEST(TextArea, InARoundedRectangleItsCornerKeepsTheMarginFromTheCornersArc) {
+    // 200 x 100, corners of 40 pt, a margin of 5: the arc shrunk to 35 pt about (45, 45).
+    Rect area = largestInRoundedRect(200, 100, 40, 5);
+    EXPECT_NEAR(area.x + area.width / 2, 100, CLOSE);
+    EXPECT_NEAR(area.y + area.height / 2, 50, CLOSE);
+    EXPECT_NEAR(std::hypot(area.x - 40, area.y - 40), 40 - 5, CLOSE);
+    for (int i = 0; i <= 900; ++i) {
+        double angle = M_PI / 2 * i / 900;
+        double halfWidth = 60 + 35 * std::cos(angle);
+        double halfHeight = 10 + 35 * std::sin(angle);
+        EXPECT_LE(4 * halfWidth * halfHeight, area.width * area.height * (1 + 1e-9));
+    }
+    Rect square = largestInRoundedRect(200, 100, 5, 5); // the arc shrunk to nothing
+    EXPECT_NEAR(square.x, 5, CLOSE);
+    EXPECT_NEAR(square.width, 190, CLOSE);
+    EXPECT_NEAR(square.height, 90, CLOSE);
+}
+
+// Labels of one shape and size on a paper of that size, their grids still to come.
+SheetTemplate sheetOf(LabelShape shape, double paperWidth, double paperHeight, double labelWidth,
+                      double labelHeight) {
+    SheetTemplate sheet;
+    sheet.shape = shape;
+    sheet.paperWidth = paperWidth;
+    sheet.paperHeight = paperHeight;
+    sheet.labelWidth = labelWidth;
+    sheet.labelHeight = labelHeight;
+    return sheet;
+}
+
+// A rounded label of this radius and margin, 180 x 130 pt, alone on its sheet.
+SheetGeometry roundedLabel(double radius, double margin) {
+    SheetTemplate sheet = sheetOf(LabelShape::rectangle, 612, 792, 180, 130);
+    sheet.cornerRadius = radius;
+    sheet.markupMargin = margin;
+    sheet.grids = {LabelGrid{1, 1, 36, 36, 0, 0}};
+    return geometryOf(sheet);
+}
+
+TEST(TextArea, OnlyCornersThatReachTheLabelLessTheMarginChangeWhereTextGoes) {
+    // Avery 5160's and L7161's corners leave the label less the margin on the label.
+    EXPECT_FALSE(roundedLabel(4.5, 4.5).textInsets);
+    EXPECT_FALSE(roundedLabel(7, 5).textInsets);
+    EXPECT_FALSE(roundedLabel(0, 0).textInsets);
+    // Online Labels OL3043's 36 pt corners would put text set in its corner off the label.
+    SheetGeometry sheet = roundedLabel(36, 4.5);
+    ASSERT_TRUE(sheet.textInsets);
+    EXPECT_GT(std::sqrt(2.0) * (36 - 4.5), 36); // the plain corner lies off the label
+    Rect area = largestInRoundedRect(180, 130, 36, 4.5);
+    EXPECT_NEAR(sheet.textInsets->left, area.x, CLOSE);
+    EXPECT_NEAR(sheet.textInsets->top, area.y, CLOSE);
+    EXPECT_NEAR(sheet.textInsets->right, area.x, CLOSE);
+    EXPECT_NEAR(sheet.textInsets->bottom, area.y, CLOSE);
+    EXPECT_NEAR(std::hypot(area.x - 36, area.y - 36), 36 - 4.5, CLOSE);
+}
+
+struct HoleCase {
+    const char* name;
+    MarkedCircle circle;
+    Rect area;
+};
+
+TEST(TextArea, TextKeepsClearOfAHoleInTheLargestRectangleBesideIt) {
+    // In a 200 x 100 area from (0, 0).
+    const HoleCase cases[] = {
+        {"in the middle: left and right tie, the left wins", {100, 50, 30}, {0, 0, 70, 100}},
+        {"low: above it", {100, 80, 10}, {0, 0, 200, 70}},
+        {"right of the middle", {120, 50, 20}, {0, 0, 100, 100}},
+        {"outside the area", {100, 150, 40}, {0, 0, 200, 100}},
+    };
+    for (const HoleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rect area = clearOfCircle(Rect{0, 0, 200, 100}, c.circle);
+        EXPECT_NEAR(area.x, c.area.x, CLOSE);
+        EXPECT_NEAR(area.y, c.area.y, CLOSE);
+        EXPECT_NEAR(area.width, c.area.width, CLOSE);
+        EXPECT_NEAR(area.height, c.area.height, CLOSE);
+    }
+}
+
+TEST(TextArea, AHoleOverTheAreasCornerLeavesTheLargestRectangleFromTheOtherCorner) {
+    // Over the corner of a 100 x 100 area: strips beside it give 8000; from the top-left
+    // corner to its edge, more.
+    MarkedCircle hole{110, 110, 30};
+    Rect area = clearOfCircle(Rect{0, 0, 100, 100}, hole);
+    double best = 0;
+    for (int i = 0; i <= 90000; ++i) {
+        double angle = M_PI / 2 * i / 90000;
+        best = std::max(best, std::min(100.0, 110 - 30 * std::cos(angle)) *
+                                  std::min(100.0, 110 - 30 * std::sin(angle)));
+    }
+    EXPECT_GT(best, 8000);
+    EXPECT_GE(area.width * area.height, best - 1e-3); // and it keeps clear, below
+    EXPECT_NEAR(area.x, 0, CLOSE);
+    EXPECT_NEAR(area.y, 0, CLOSE);
+    double nearestX = std::min(hole.x, area.x + area.width);
+    double nearestY = std::min(hole.y, area.y + area.height);
+    EXPECT_GE(std::hypot(hole.x - nearestX, hole.y - nearestY), hole.radius - CLOSE);
+}
+
+TEST(TextArea, ACardsHoleKeepsItsTextAMarginAway) {
+    // Rayfilm CRD1: 84 x 56 mm, a hole of 9 mm at its centre, the margin 1/16 in.
+    const TemplateDatabase database = loadTemplates(TAGSMITH_TEMPLATES_DIR);
+    const SheetTemplate* card = findTemplate(database, "Rayfilm CRD1");
+    ASSERT_NE(card, nullptr);
+    SheetGeometry geometry = geometryOf(*card);
+    ASSERT_EQ(geometry.outline.holes.size(), 1U);
+    ASSERT_TRUE(geometry.textInsets);
+    double mm = 72 / 25.4;
+    EXPECT_NEAR(geometry.textInsets->left, DEFAULT_MARGIN, CLOSE);
+    EXPECT_NEAR(geometry.textInsets->top, DEFAULT_MARGIN, CLOSE);
+    EXPECT_NEAR(geometry.textInsets->bottom, DEFAULT_MARGIN, CLOSE);
+    EXPECT_NEAR(geometry.textInsets->right, 84 * mm - (42 - 9) * mm + DEFAULT_MARGIN, CLOSE);
+}
+
 // A label printer's roll whose template gives the area it prints on (Brother DK-1201).
 SheetTemplate rollWithPrintableArea(const Rect& area) {
     SheetTemplate roll;
@@ -194,13 +309,9 @@ TEST(TextArea, APrintableAreaLargerThanItsLabelPrintsOnTheLabelAlone) {
 // Three discs in staggered rows, as CD sheets set them: their boxes overlap, their circles
 // do not, unless set closer.
 TEST(TextArea, DiscsInStaggeredRowsTouchOnlyWhereTheirCirclesDo) {
-    SheetTemplate sheet;
-    sheet.shape = LabelShape::disc;
-    sheet.paperWidth = 612;
-    sheet.paperHeight = 842;
+    SheetTemplate sheet = sheetOf(LabelShape::disc, 612, 842, 332, 332);
     sheet.discRadius = 166;
     sheet.holeRadius = 58;
-    sheet.labelWidth = sheet.labelHeight = 332;
     sheet.grids = {LabelGrid{1, 1, 20, 20, 0, 0}, LabelGrid{1, 1, 260, 250, 0, 0},
                    LabelGrid{1, 1, 20, 480, 0, 0}};
     EXPECT_EQ(problemOf(sheet), ""); // 332 pt apart, a disc's width
