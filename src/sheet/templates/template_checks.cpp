@@ -40,6 +40,9 @@ std::string labelsOffPaper(const SheetTemplate& sheet, const std::vector<Rect>& 
     if (off == 0) {
         return "";
     }
+    if (labels.size() == 1) {
+        return "its one label lies partly or wholly off the paper";
+    }
     return std::to_string(off) + " of its " + std::to_string(labels.size()) +
            " labels lie partly or wholly off the paper";
 }

@@ -26,6 +26,8 @@ std::string ownTemplates() {
            sheet("Own", "Margin", GRID, "<Markup-margin size=\"3mm\"/>") +
            sheet("Own", "OffPaper",
                  "<Layout nx=\"2\" ny=\"2\" x0=\"10mm\" y0=\"10mm\" dx=\"170mm\" dy=\"40mm\"/>") +
+           sheet("Own", "OffSingle",
+                 "<Layout nx=\"1\" ny=\"1\" x0=\"180mm\" y0=\"10mm\" dx=\"0\" dy=\"0\"/>") +
            sheet("Own", "Overlap",
                  "<Layout nx=\"2\" ny=\"2\" x0=\"10mm\" y0=\"10mm\" dx=\"40mm\" dy=\"40mm\"/>") +
            sheet("Own", "Twice", GRID + GRID) + same("Own", "One", "Good") +

@@ -223,6 +223,7 @@ TEST(TemplateChecks, EachRefusalNamesItsReason) {
         {"More Overhang", true, ""}, // a rounding past the paper's edge
         {"More Beyond", true, "1 of its 3 labels lie partly or wholly off the paper"},
         {"Own OffPaper", true, "2 of its 4 labels lie partly or wholly off the paper"},
+        {"Own OffSingle", true, "its one label lies partly or wholly off the paper"},
         {"Own Overlap", true,
          "its labels 1 and 2 overlap, which would print one address over another"},
         {"Own Twice", true, "its layout 2 repeats layout 1, which would print every label twice"},
@@ -284,7 +285,8 @@ TEST(TemplateLookup, ByNameByPartByTheClosestAndByWhatTheListingShows) {
         (Names{"More Half", "More Like", "More Custom", "More Overhang", "More Beyond",
                "More Round", "More Single", "More ButtCut", "More Millimetre", "More Overlapped"}));
     EXPECT_EQ(namesOf(matchingSheets(own.database, "2 x 2 round")), Names{"More Round"});
-    EXPECT_EQ(namesOf(matchingSheets(own.database, "1 a page")), Names{"More Single"});
+    EXPECT_EQ(namesOf(matchingSheets(own.database, "1 a page")),
+              (Names{"More Single", "Own OffSingle"}));
 }
 
 TEST(Layout, SeveralGridsAreReadRowByRow) {
