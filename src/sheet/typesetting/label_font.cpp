@@ -288,7 +288,7 @@ void requireFont(const LabelFont& font, const std::string& option) {
     }
 }
 
-const PlainGlyph* plainGlyph(LabelFont& font, gunichar character) {
+const PlainGlyph* lookUpPlainGlyph(LabelFont& font, gunichar character) {
     if (!font.fixedPitch || character >= PLANE_END) {
         return nullptr;
     }

@@ -62,7 +62,17 @@ struct LabelFont {
 void requireFont(const LabelFont& font, const std::string& option);
 
 // The character's glyph when the font is fixed-pitch and draws it plainly; else nullptr.
-const PlainGlyph* plainGlyph(LabelFont& font, gunichar character);
+// Looks the character up in the font the first time it is asked for.
+const PlainGlyph* lookUpPlainGlyph(LabelFont& font, gunichar character);
+
+// The same, with a character already found plain (nearly every one of a label, twice: in
+// the check pass and on the page) answered without a call.
+inline const PlainGlyph* plainGlyph(LabelFont& font, gunichar character) {
+    if (character < font.plain.size() && font.plain[character].lookup == GlyphLookup::plain) {
+        return &font.plain[character];
+    }
+    return lookUpPlainGlyph(font, character);
+}
 
 // A new text layout in the font at `size` points; the caller frees it (g_object_unref).
 PangoLayout* layoutAt(LabelFont& font, double size);

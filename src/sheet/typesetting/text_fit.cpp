@@ -13,7 +13,8 @@ constexpr long MOST_LAID_OUT_CHARACTERS = 10000;
 double addPlainLine(MeasuredLabel& text, LabelFont& font, const std::string& line) {
     double width = 0;
     for (const char* at = line.c_str(); *at != '\0'; at = g_utf8_next_char(at)) {
-        const PlainGlyph* glyph = plainGlyph(font, g_utf8_get_char(at));
+        auto byte = static_cast<unsigned char>(*at);
+        const PlainGlyph* glyph = plainGlyph(font, byte < 0x80 ? byte : g_utf8_get_char(at));
         if (glyph == nullptr) {
             return -1;
         }
