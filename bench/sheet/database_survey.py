@@ -278,7 +278,7 @@ def inspect(pdf, template, labels):
     words = pdf_words(pdf)
     shows = pdf_text_sizes(pdf)
     sizes = pdf_page_sizes(pdf)
-    r = dict(clipped=0, small=0, blank=0, outside=0, wrong_page=0, examples={})
+    r = dict(clipped=0, garbled=0, small=0, blank=0, outside=0, wrong_page=0, examples={})
 
     def example(kind, text):
         r["examples"].setdefault(kind, text)
@@ -323,6 +323,13 @@ def inspect(pdf, template, labels):
                 r["clipped"] += 1
                 example("clipped", "label %d lacks %s; shows %s" % (
                     k + 1, " ".join(missing.elements()), " ".join(found.get(n, []))))
+                # A cut word is the start of a word of the label, never other text.
+                extra = collections.Counter(found.get(n, [])) - collections.Counter(want)
+                odd = [w for w in extra if not any(m.startswith(w) for m in missing)]
+                if odd:
+                    r["garbled"] += 1
+                    example("garbled", "label %d shows %s, not the start of any of its words"
+                            % (k + 1, " ".join(odd)))
             if n in least and least[n] < LEAST_SIZE - SIZE_SLACK:
                 r["small"] += 1
                 example("under 8 pt", "label %d set at %.2f pt" % (k + 1, least[n]))
