@@ -33,6 +33,15 @@ std::string lastError() {
     return reason;
 }
 
+// What went wrong with a request: the connection itself where it broke (libcups would give
+// the fault of its attempt to connect again), else the server's answer.
+std::string requestFault(http_t* server, const std::string& refused) {
+    if (int error = httpError(server); error != 0) {
+        return std::string("lost the connection to the print server: ") + std::strerror(error);
+    }
+    return refused + ": " + lastError();
+}
+
 struct DestinationFree {
     void operator()(cups_dest_t* destination) const { cupsFreeDests(1, destination); }
 };
@@ -169,15 +178,15 @@ int sendDocument(PrintQueue& queue, const std::string& title, const std::string&
     int job = cupsCreateJob(queue.server.get(), queue.name.c_str(), title.c_str(), count, options);
     cupsFreeOptions(count, options);
     if (job == 0) {
-        failPrinting(queue.name, "refused the job: " + lastError());
+        failPrinting(queue.name, requestFault(queue.server.get(), "refused the job"));
     }
     if (!sendJobDocument(queue, job, title, format, fd)) {
-        std::string reason = lastError();
+        std::string reason = requestFault(queue.server.get(), "refused the document");
         std::string cancelled = cancelJob(queue, job);
         if (notedSignal() != 0) {
             failPrinting(queue.name, "stopped by a signal; " + cancelled); // ends by it at once
         }
-        failPrinting(queue.name, "refused the document: " + reason + "; " + cancelled);
+        failPrinting(queue.name, reason + "; " + cancelled);
     }
     return job;
 }

@@ -96,7 +96,9 @@ TEST_P(StoppedSending, CancelsTheJobAndLeavesNothing) {
     } else {
         // The server drops the connection before it makes the job.
         EXPECT_EQ(end.exitCode, 2);
-        EXPECT_TRUE(errors.starts_with("tagsmith-sheet: labels: refused the job: ")) << errors;
+        EXPECT_TRUE(
+            errors.starts_with("tagsmith-sheet: labels: lost the connection to the print server: "))
+            << errors;
         EXPECT_FALSE(std::regex_search(readFileBytes(run.server.dir / "log/error_log"),
                                        std::regex("\\[Job [0-9]+\\] Queued")));
     }
