@@ -30,9 +30,20 @@ struct SendingCase {
     bool withFile;    // -o kept.pdf as well
 };
 
-bool processWaits(pid_t process, int syscallNumber) {
+// Whether the process sleeps in poll(2), as libcups waits on its server.
+bool waitsOnItsServer(pid_t process) {
     std::string path = "/proc/" + std::to_string(process) + "/syscall";
-    return fileExists(path) && readFileBytes(path).starts_with(std::to_string(syscallNumber) + " ");
+    std::string call = fileExists(path) ? readFileBytes(path) : "";
+    std::vector<long> polls{SYS_ppoll};
+#ifdef SYS_poll
+    polls.push_back(SYS_poll);
+#endif
+    for (long number : polls) {
+        if (call.starts_with(std::to_string(number) + " ")) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The program, started on a large document, with its print server held (SIGSTOP) as it
@@ -54,7 +65,8 @@ struct HeldServerRun {
         }
         start.workDir = server.dir.path;
         start.environment = {"CUPS_SERVER=" + server.socket,
-                             "CUPS_SERVERROOT=" + (server.dir / "etc"), "TMPDIR=" + temporaries};
+                             "CUPS_SERVERROOT=" + (server.dir / "etc"), "HOME=" + server.dir.path,
+                             "TMPDIR=" + temporaries};
         start.errorsPath = server.dir / "errors";
         program = startSheet(start);
     }
@@ -67,7 +79,7 @@ struct HeldServerRun {
             return false;
         }
         kill(server.daemon, SIGSTOP);
-        return eventually([&] { return processWaits(program, SYS_poll); }, RUN_WAIT);
+        return eventually([&] { return waitsOnItsServer(program); }, RUN_WAIT);
     }
 
     void release() const { kill(server.daemon, SIGCONT); }
