@@ -144,21 +144,6 @@ bool sendJobDocument(PrintQueue& queue, int job, const std::string& title,
            notedSignal() == 0;
 }
 
-// The job's own connection may have stopped in the middle of the document (or be gone), so
-// it is closed and the job cancelled over a new one. Gives what became of the job.
-std::string cancelJob(PrintQueue& queue, int job) {
-    queue.server.reset();
-    std::string named = "job " + std::to_string(job);
-    std::unique_ptr<http_t, ServerClose> server = openConnection();
-    if (!server) {
-        return named + " could not be cancelled: the print server does not answer";
-    }
-    if (cupsCancelJob2(server.get(), queue.name.c_str(), job, 0) != IPP_STATUS_OK) {
-        return named + " could not be cancelled: " + lastError();
-    }
-    return named + " is cancelled";
-}
-
 } // namespace
 
 PrintQueue openPrintQueue(const std::string& name, const PrintPage& page) {
@@ -189,4 +174,17 @@ int sendDocument(PrintQueue& queue, const std::string& title, const std::string&
         failPrinting(queue.name, reason + "; " + cancelled);
     }
     return job;
+}
+
+std::string cancelJob(PrintQueue& queue, int job) {
+    queue.server.reset();
+    std::string named = "job " + std::to_string(job);
+    std::unique_ptr<http_t, ServerClose> server = openConnection();
+    if (!server) {
+        return named + " could not be cancelled: the print server does not answer";
+    }
+    if (cupsCancelJob2(server.get(), queue.name.c_str(), job, 0) != IPP_STATUS_OK) {
+        return named + " could not be cancelled: " + lastError();
+    }
+    return named + " is cancelled";
 }
