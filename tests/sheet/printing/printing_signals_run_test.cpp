@@ -159,9 +159,6 @@ struct HeldConnection {
             if (poll(watched.data(), watched.size(), 10) < 0) {
                 continue;
             }
-            if (watched[0].revents & POLLIN) {
-                accept();
-            }
             for (std::size_t index = pairs.size(); index-- > 0;) {
                 Pair& pair = pairs[index];
                 long received = 0;
@@ -178,6 +175,10 @@ struct HeldConnection {
                     close(pair.server);
                     pairs.erase(pairs.begin() + static_cast<long>(index));
                 }
+            }
+            // After the pairs that were watched, so that their places match.
+            if (watched[0].revents & POLLIN) {
+                accept();
             }
         }
     }
