@@ -169,7 +169,8 @@ int sendDocument(PrintQueue& queue, const std::string& title, const std::string&
         std::string reason = requestFault(queue.server.get(), "refused the document");
         std::string cancelled = cancelJob(queue, job);
         if (notedSignal() != 0) {
-            failPrinting(queue.name, "stopped by a signal; " + cancelled); // ends by it at once
+            // Never shown: the signal ends the run as `noted` goes.
+            failPrinting(queue.name, "stopped by a signal; " + cancelled);
         }
         failPrinting(queue.name, reason + "; " + cancelled);
     }
