@@ -47,10 +47,21 @@ bool sentOnToTheRunThread(int signalNumber) {
     return !pthread_equal(pthread_self(), runThread) && pthread_kill(runThread, signalNumber) == 0;
 }
 
+// While a job is being printed, the first ending signal waits for the job to be cancelled.
+std::atomic<bool> noting{false};
+std::atomic<int> noted{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
 extern "C" void endOnTheRunThread(int signalNumber) {
-    if (!sentOnToTheRunThread(signalNumber)) {
-        removeTemporaryAndDie(signalNumber);
+    if (sentOnToTheRunThread(signalNumber)) {
+        return;
     }
+    if (noting.load(std::memory_order_acquire)) {
+        int none = 0;
+        noted.compare_exchange_strong(none, signalNumber);
+        return;
+    }
+    removeTemporaryAndDie(signalNumber);
 }
 
 // A real fault, and abort(), end the process even where the caller ignored the signal, so
@@ -135,6 +146,22 @@ bool guardTemporary(const std::string& path) {
 
 void releaseTemporary() {
     guarded.store(false, std::memory_order_release);
+}
+
+SignalsNoted::SignalsNoted() {
+    noted.store(0, std::memory_order_release);
+    noting.store(true, std::memory_order_release);
+}
+
+SignalsNoted::~SignalsNoted() {
+    noting.store(false, std::memory_order_release);
+    if (int signalNumber = noted.exchange(0); signalNumber != 0) {
+        raise(signalNumber);
+    }
+}
+
+int notedSignal() {
+    return noted.load(std::memory_order_acquire);
 }
 
 SignalsHeld::SignalsHeld() {

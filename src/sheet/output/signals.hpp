@@ -19,6 +19,19 @@ void installSheetSignals();
 bool guardTemporary(const std::string& path);
 void releaseTemporary();
 
+// While a job is with a print server an ending signal is only noted, so that the job can
+// be cancelled first; the signal is acted on as the noting ends (the temporary removed, the
+// process ended by it). Crash signals are acted on at once all the same.
+struct SignalsNoted {
+    SignalsNoted();
+    ~SignalsNoted();
+    SignalsNoted(const SignalsNoted&) = delete;
+    SignalsNoted& operator=(const SignalsNoted&) = delete;
+};
+
+// The ending signal noted meanwhile, or 0.
+int notedSignal();
+
 // Holds back every signal for its lifetime, for a step and its guard. It holds this
 // thread's; an ending signal that another thread takes meanwhile is sent on to this one.
 struct SignalsHeld {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "sheet/base/report.hpp"
+#include "sheet/base/sheet_error.hpp"
 #include "sheet/document/document_file.hpp"
 #include "sheet/output/output_file.hpp"
 #include "sheet/printing/print_queue.hpp"
@@ -42,8 +43,17 @@ void deliverDocument(const Delivery& delivery, const SheetGeometry& sheet,
     OutputFile output = delivery.outputName.empty()
                             ? openTemporaryOutput()
                             : openOutput(delivery.outputName, delivery.labelFileName);
-    fillOutput(output, write, [&](int fd) {
-        int job = sendDocument(queue, choice.title, mimeTypeOf(choice.format), fd);
-        report(queue.name, "took the document as job " + std::to_string(job));
-    });
+    int job = 0;
+    try {
+        fillOutput(output, write, [&](int fd) {
+            job = sendDocument(queue, choice.title, mimeTypeOf(choice.format), fd);
+        });
+    } catch (const SheetError& error) {
+        if (job == 0) {
+            throw;
+        }
+        // The file failed after the server took the document: the job goes with it.
+        throw SheetError{error.status, error.subject, error.message + "; " + cancelJob(queue, job)};
+    }
+    report(queue.name, "took the document as job " + std::to_string(job));
 }

@@ -9,12 +9,16 @@
 #include <unistd.h>
 
 #include "sheet/base/sheet_error.hpp"
+#include "sheet/output/signals.hpp"
 #include "sheet/printing/queue_paper.hpp"
 
 namespace {
 
 constexpr int CONNECT_TIMEOUT_MS = 30000;
 constexpr std::size_t SEND_SIZE = 64 * 1024;
+// How long the document's connection waits on the server before it looks for an ending
+// signal noted meanwhile.
+constexpr double SIGNAL_LOOK_SECONDS = 0.1;
 
 [[noreturn]] void failPrinting(const std::string& subject, const std::string& what) {
     throw SheetError{OUTPUT_FAILED, subject, what};
@@ -29,18 +33,31 @@ std::string lastError() {
     return reason;
 }
 
+// What went wrong with a request: the connection itself where it broke (libcups would give
+// the fault of its attempt to connect again), else the server's answer.
+std::string requestFault(http_t* server, const std::string& refused) {
+    if (int error = httpError(server); error != 0) {
+        return std::string("lost the connection to the print server: ") + std::strerror(error);
+    }
+    return refused + ": " + lastError();
+}
+
 struct DestinationFree {
     void operator()(cups_dest_t* destination) const { cupsFreeDests(1, destination); }
 };
 
+std::unique_ptr<http_t, ServerClose> openConnection() {
+    return std::unique_ptr<http_t, ServerClose>(httpConnect2(cupsServer(), ippPort(), nullptr,
+                                                             AF_UNSPEC, cupsEncryption(), 1,
+                                                             CONNECT_TIMEOUT_MS, nullptr));
+}
+
 std::unique_ptr<http_t, ServerClose> connectToServer() {
-    std::string server = cupsServer();
-    http_t* http = httpConnect2(server.c_str(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                CONNECT_TIMEOUT_MS, nullptr);
-    if (http == nullptr) {
-        failPrinting("print server", "none answers at " + server);
+    std::unique_ptr<http_t, ServerClose> server = openConnection();
+    if (!server) {
+        failPrinting("print server", std::string("none answers at ") + cupsServer());
     }
-    return std::unique_ptr<http_t, ServerClose>(http);
+    return server;
 }
 
 std::string destinationName(http_t* server, const std::string& name) {
@@ -89,11 +106,12 @@ std::string paperOf(http_t* server, const std::string& queue, const PrintPage& p
     }
 }
 
-// The document from its start, in pieces as libcups sends them.
+// The document from its start, in pieces as libcups sends them; it stops at an ending
+// signal.
 bool sendBytes(http_t* server, int fd) {
     std::vector<char> buffer(SEND_SIZE);
     off_t position = 0;
-    for (;;) {
+    while (notedSignal() == 0) {
         ssize_t got = pread(fd, buffer.data(), buffer.size(), position);
         if (got < 0 && errno == EINTR) {
             continue;
@@ -107,15 +125,23 @@ bool sendBytes(http_t* server, int fd) {
         }
         position += got;
     }
+    return false;
+}
+
+// libcups asks this whenever the server keeps it waiting: it gives up at an ending signal.
+int waitsOn(http_t*, void*) {
+    return notedSignal() == 0 ? 1 : 0;
 }
 
 bool sendJobDocument(PrintQueue& queue, int job, const std::string& title,
                      const std::string& format, int fd) {
     http_t* server = queue.server.get();
+    httpSetTimeout(server, SIGNAL_LOOK_SECONDS, waitsOn, nullptr);
     return cupsStartDocument(server, queue.name.c_str(), job, title.c_str(), format.c_str(), 1) ==
                HTTP_STATUS_CONTINUE &&
            sendBytes(server, fd) &&
-           cupsFinishDocument(server, queue.name.c_str()) <= IPP_STATUS_OK_CONFLICTING;
+           cupsFinishDocument(server, queue.name.c_str()) <= IPP_STATUS_OK_CONFLICTING &&
+           notedSignal() == 0;
 }
 
 } // namespace
@@ -128,6 +154,7 @@ PrintQueue openPrintQueue(const std::string& name, const PrintPage& page) {
 }
 
 int sendDocument(PrintQueue& queue, const std::string& title, const std::string& format, int fd) {
+    SignalsNoted noted;
     cups_option_t* options = nullptr;
     int count = 0;
     for (const JobOption& option : queue.options) {
@@ -136,13 +163,29 @@ int sendDocument(PrintQueue& queue, const std::string& title, const std::string&
     int job = cupsCreateJob(queue.server.get(), queue.name.c_str(), title.c_str(), count, options);
     cupsFreeOptions(count, options);
     if (job == 0) {
-        failPrinting(queue.name, "refused the job: " + lastError());
+        failPrinting(queue.name, requestFault(queue.server.get(), "refused the job"));
     }
     if (!sendJobDocument(queue, job, title, format, fd)) {
-        std::string reason = lastError();
-        cupsCancelJob2(queue.server.get(), queue.name.c_str(), job, 0);
-        failPrinting(queue.name, "refused the document: " + reason + "; job " +
-                                     std::to_string(job) + " is cancelled");
+        std::string reason = requestFault(queue.server.get(), "refused the document");
+        std::string cancelled = cancelJob(queue, job);
+        if (notedSignal() != 0) {
+            // Never shown: the signal ends the run as `noted` goes.
+            failPrinting(queue.name, "stopped by a signal; " + cancelled);
+        }
+        failPrinting(queue.name, reason + "; " + cancelled);
     }
     return job;
+}
+
+std::string cancelJob(PrintQueue& queue, int job) {
+    queue.server.reset();
+    std::string named = "job " + std::to_string(job);
+    std::unique_ptr<http_t, ServerClose> server = openConnection();
+    if (!server) {
+        return named + " could not be cancelled: the print server does not answer";
+    }
+    if (cupsCancelJob2(server.get(), queue.name.c_str(), job, 0) != IPP_STATUS_OK) {
+        return named + " could not be cancelled: " + lastError();
+    }
+    return named + " is cancelled";
 }

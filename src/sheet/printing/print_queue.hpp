@@ -31,3 +31,8 @@ PrintQueue openPrintQueue(const std::string& name, const PrintPage& page);
 // Throws a SheetError (status 2) when the server refuses the job or the document; a job
 // that was created is cancelled then.
 int sendDocument(PrintQueue& queue, const std::string& title, const std::string& format, int fd);
+
+// Cancels the job `job` of the queue, over a connection of its own (the queue's own may
+// have stopped in the middle of a request, or be gone; it is closed). Gives what became
+// of it for a message: "job N is cancelled", or why it could not be.
+std::string cancelJob(PrintQueue& queue, int job);

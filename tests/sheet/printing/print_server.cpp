@@ -116,6 +116,7 @@ PrintServer::PrintServer() {
 
 PrintServer::~PrintServer() {
     kill(daemon, SIGTERM);
+    kill(daemon, SIGCONT); // a test that held it and failed before letting it go
     int status = 0;
     waitpid(daemon, &status, 0);
 }

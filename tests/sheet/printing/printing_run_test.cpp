@@ -20,6 +20,7 @@ namespace {
 
 const std::string ONE_LABEL = labelFileOf({{"Ana Berg", "12 Elm Street", "Greenfield MA"}});
 const std::string CUPSREJECT = "/usr/sbin/cupsreject";
+const std::string CUPSDISABLE = "/usr/sbin/cupsdisable";
 
 // A roll of 10 x 10 mm, below the queue's least custom size of 36 pt.
 const std::string TINY_ROLL =
@@ -207,6 +208,22 @@ TEST_F(DefaultPrinting, GoesToTheDefaultDestination) {
     EXPECT_EQ(server.jobEnd(1), "completed");
     EXPECT_TRUE(fileExists(server.printedPath("labels")));
     EXPECT_FALSE(fileExists(server.dir / "labels.pdf"));
+}
+
+using PrintingWithAFile = NeedsPrintServer<>;
+
+// The server took the document, then the file failed: the run fails, and the job goes too.
+TEST_F(PrintingWithAFile, ThatFailsTakesTheJobWithIt) {
+    PrintServer server;
+    server.addQueue("labels", plainPpd("Letter"));
+    // Its jobs wait, so that this one is still there to be cancelled.
+    ASSERT_EQ(server.runClient({CUPSDISABLE, "labels"}).exitCode, 0);
+    writeFileBytes(server.dir / "labels.txt", ONE_LABEL);
+    SheetRun run = server.runSheet({"labels.txt", "--printer", "labels", "-o", "/dev/full"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.errors, "tagsmith-sheet: /dev/full: cannot be written: No space left on device; "
+                          "job 1 is cancelled\n");
+    EXPECT_EQ(server.jobEnd(1), "canceled");
 }
 
 } // namespace
