@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,11 +102,17 @@ PrintServer::PrintServer() {
     writeFileBytes(dir / "cupsd.conf", serverConfiguration(socket));
     std::string configuration = dir / "cupsd.conf";
     std::string files = dir / "cups-files.conf";
+    pid_t test = getpid();
     daemon = fork();
     if (daemon < 0) {
         throw std::runtime_error("fork failed");
     }
     if (daemon == 0) {
+        // A test ended by its timeout must not leave its server running, holding the
+        // test's output open.
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != test) {
+            _exit(127);
+        }
         execl(CUPSD, CUPSD, "-f", "-c", configuration.c_str(), "-s", files.c_str(), nullptr);
         _exit(127);
     }
