@@ -1,7 +1,8 @@
 # `make package`: one Debian package per component of the install rules, tagsmith and
 # (where it is built) tagsmith-sheet, each with its manual page. dpkg-shlibdeps finds the
 # libraries each program links; tagsmith-sheet also needs the label templates and its font,
-# which it opens at run time.
+# which it opens at run time, and libcups2, which it loads to print (1.7 brought the newest
+# of its calls, httpConnect2 and pwgMediaForSize).
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL tagsmith)
@@ -23,7 +24,7 @@ six-line mailing label per user into a text file, after three questions at
 the terminal.")
 
 set(CPACK_DEBIAN_SHEET_PACKAGE_NAME tagsmith-sheet)
-set(CPACK_DEBIAN_SHEET_PACKAGE_DEPENDS "glabels-data, fonts-dejavu-core")
+set(CPACK_DEBIAN_SHEET_PACKAGE_DEPENDS "glabels-data, fonts-dejavu-core, libcups2 (>= 1.7.0)")
 set(CPACK_DEBIAN_SHEET_DESCRIPTION "sets a tagsmith label file on sheets of labels
 Reads a label file written by tagsmith and sets its labels on sheets of
 self-adhesive labels for a laser or ink-jet printer, as PDF or PostScript,

@@ -1,5 +1,6 @@
 # tagsmith-sheet needs cairo, Pango (with its cairo backend), fontconfig and libxml2, found
-# through pkg-config, libcups (which has no pkg-config file on Debian 12), and the label
+# through pkg-config, the headers of libcups (which has no pkg-config file on Debian 12; the
+# library itself is loaded when printing), and the label
 # templates of glabels-data at run time. Where any of
 # them is missing it is skipped with one status line, and tagsmith builds as before.
 set(TAGSMITH_TEMPLATES_DIR /usr/share/libglabels-3.0/templates CACHE PATH
@@ -87,12 +88,16 @@ add_library(tagsmith_sheet_document STATIC
 target_link_libraries(tagsmith_sheet_document PUBLIC tagsmith_sheet_typesetting tagsmith_sheet_output)
 
 # The finished document sent to a print server's queue, besides or instead of a file.
+# libcups is loaded by cups_calls.cpp when printing first needs it, not linked: the headers
+# alone give its types (and glibc, dlopen).
 add_library(tagsmith_sheet_printing STATIC
+    src/sheet/printing/cups_calls.cpp
     src/sheet/printing/delivery.cpp
     src/sheet/printing/paper_sizes.cpp
     src/sheet/printing/print_queue.cpp
     src/sheet/printing/queue_paper.cpp)
-target_link_libraries(tagsmith_sheet_printing PUBLIC tagsmith_sheet_document Cups::Cups)
+target_link_libraries(tagsmith_sheet_printing PUBLIC tagsmith_sheet_document)
+target_include_directories(tagsmith_sheet_printing PUBLIC ${CUPS_INCLUDE_DIRS})
 
 # The options and every stage: what the programs, the tests and the fuzz targets link.
 add_library(tagsmith_sheet_core STATIC src/sheet/options.cpp)

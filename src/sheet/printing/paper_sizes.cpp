@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include <cups/cups.h>
-
 #include "sheet/base/lengths.hpp"
+#include "sheet/printing/cups_calls.hpp"
 
 namespace {
 
@@ -35,7 +34,7 @@ std::string customPaperName(const PrintPage& page) {
 
 std::string commonPaperName(const PrintPage& page) {
     const pwg_media_t* media =
-        pwgMediaForSize(hundredthsOfMm(page.width), hundredthsOfMm(page.height));
+        cups::pwgMediaForSize(hundredthsOfMm(page.width), hundredthsOfMm(page.height));
     // A size that no table names comes back made up, named "custom_...".
     bool named =
         media != nullptr && media->ppd != nullptr && std::strncmp(media->pwg, "custom_", 7) != 0;

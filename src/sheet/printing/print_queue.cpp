@@ -4,12 +4,12 @@
 #include <cstring>
 #include <vector>
 
-#include <cups/cups.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include "sheet/base/sheet_error.hpp"
 #include "sheet/output/signals.hpp"
+#include "sheet/printing/cups_calls.hpp"
 #include "sheet/printing/queue_paper.hpp"
 
 namespace {
@@ -26,7 +26,7 @@ constexpr double SIGNAL_LOOK_SECONDS = 0.1;
 
 // The server's reason, as one clause of a message.
 std::string lastError() {
-    std::string reason = cupsLastErrorString();
+    std::string reason = cups::cupsLastErrorString();
     while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) {
         reason.pop_back();
     }
@@ -36,33 +36,33 @@ std::string lastError() {
 // What went wrong with a request: the connection itself where it broke (libcups would give
 // the fault of its attempt to connect again), else the server's answer.
 std::string requestFault(http_t* server, const std::string& refused) {
-    if (int error = httpError(server); error != 0) {
+    if (int error = cups::httpError(server); error != 0) {
         return std::string("lost the connection to the print server: ") + std::strerror(error);
     }
     return refused + ": " + lastError();
 }
 
 struct DestinationFree {
-    void operator()(cups_dest_t* destination) const { cupsFreeDests(1, destination); }
+    void operator()(cups_dest_t* destination) const { cups::cupsFreeDests(1, destination); }
 };
 
 std::unique_ptr<http_t, ServerClose> openConnection() {
-    return std::unique_ptr<http_t, ServerClose>(httpConnect2(cupsServer(), ippPort(), nullptr,
-                                                             AF_UNSPEC, cupsEncryption(), 1,
-                                                             CONNECT_TIMEOUT_MS, nullptr));
+    return std::unique_ptr<http_t, ServerClose>(
+        cups::httpConnect2(cups::cupsServer(), cups::ippPort(), nullptr, AF_UNSPEC,
+                           cups::cupsEncryption(), 1, CONNECT_TIMEOUT_MS, nullptr));
 }
 
 std::unique_ptr<http_t, ServerClose> connectToServer() {
     std::unique_ptr<http_t, ServerClose> server = openConnection();
     if (!server) {
-        failPrinting("print server", std::string("none answers at ") + cupsServer());
+        failPrinting("print server", std::string("none answers at ") + cups::cupsServer());
     }
     return server;
 }
 
 std::string destinationName(http_t* server, const std::string& name) {
     std::unique_ptr<cups_dest_t, DestinationFree> destination(
-        cupsGetNamedDest(server, name.empty() ? nullptr : name.c_str(), nullptr));
+        cups::cupsGetNamedDest(server, name.empty() ? nullptr : name.c_str(), nullptr));
     if (destination) {
         return destination->name;
     }
@@ -79,7 +79,7 @@ int fetchPpd(http_t* server, const std::string& queue) {
     if (fd < 0) {
         failPrinting(queue, std::string("its PPD cannot be fetched: ") + std::strerror(errno));
     }
-    http_status_t status = cupsGetFd(server, ("/printers/" + queue + ".ppd").c_str(), fd);
+    http_status_t status = cups::cupsGetFd(server, ("/printers/" + queue + ".ppd").c_str(), fd);
     if (status == HTTP_STATUS_OK && lseek(fd, 0, SEEK_SET) == 0) {
         return fd;
     }
@@ -119,7 +119,7 @@ bool sendBytes(http_t* server, int fd) {
         if (got <= 0) {
             return got == 0;
         }
-        if (cupsWriteRequestData(server, buffer.data(), static_cast<std::size_t>(got)) !=
+        if (cups::cupsWriteRequestData(server, buffer.data(), static_cast<std::size_t>(got)) !=
             HTTP_STATUS_CONTINUE) {
             return false;
         }
@@ -136,11 +136,11 @@ int waitsOn(http_t*, void*) {
 bool sendJobDocument(PrintQueue& queue, int job, const std::string& title,
                      const std::string& format, int fd) {
     http_t* server = queue.server.get();
-    httpSetTimeout(server, SIGNAL_LOOK_SECONDS, waitsOn, nullptr);
-    return cupsStartDocument(server, queue.name.c_str(), job, title.c_str(), format.c_str(), 1) ==
-               HTTP_STATUS_CONTINUE &&
+    cups::httpSetTimeout(server, SIGNAL_LOOK_SECONDS, waitsOn, nullptr);
+    return cups::cupsStartDocument(server, queue.name.c_str(), job, title.c_str(), format.c_str(),
+                                   1) == HTTP_STATUS_CONTINUE &&
            sendBytes(server, fd) &&
-           cupsFinishDocument(server, queue.name.c_str()) <= IPP_STATUS_OK_CONFLICTING &&
+           cups::cupsFinishDocument(server, queue.name.c_str()) <= IPP_STATUS_OK_CONFLICTING &&
            notedSignal() == 0;
 }
 
@@ -158,10 +158,11 @@ int sendDocument(PrintQueue& queue, const std::string& title, const std::string&
     cups_option_t* options = nullptr;
     int count = 0;
     for (const JobOption& option : queue.options) {
-        count = cupsAddOption(option.name.c_str(), option.value.c_str(), count, &options);
+        count = cups::cupsAddOption(option.name.c_str(), option.value.c_str(), count, &options);
     }
-    int job = cupsCreateJob(queue.server.get(), queue.name.c_str(), title.c_str(), count, options);
-    cupsFreeOptions(count, options);
+    int job =
+        cups::cupsCreateJob(queue.server.get(), queue.name.c_str(), title.c_str(), count, options);
+    cups::cupsFreeOptions(count, options);
     if (job == 0) {
         failPrinting(queue.name, requestFault(queue.server.get(), "refused the job"));
     }
@@ -184,7 +185,7 @@ std::string cancelJob(PrintQueue& queue, int job) {
     if (!server) {
         return named + " could not be cancelled: the print server does not answer";
     }
-    if (cupsCancelJob2(server.get(), queue.name.c_str(), job, 0) != IPP_STATUS_OK) {
+    if (cups::cupsCancelJob2(server.get(), queue.name.c_str(), job, 0) != IPP_STATUS_OK) {
         return named + " could not be cancelled: " + lastError();
     }
     return named + " is cancelled";

@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
-#include <cups/http.h>
-
+#include "sheet/printing/cups_calls.hpp"
 #include "sheet/printing/paper_sizes.hpp"
 
 struct ServerClose {
-    void operator()(http_t* server) const { httpClose(server); }
+    void operator()(http_t* server) const { cups::httpClose(server); }
 };
 
 struct PrintQueue {

@@ -1,21 +1,19 @@
 #include "sheet/printing/queue_paper.hpp"
 
-#include <cstring>
-#include <memory>
-
 // The queue's own names for its papers are in its PPD alone: the destination calls that
 // replace the PPD calls give the standard media names, which CUPS then maps back to the
 // PPD's sizes, so the PPD is read with its calls all the same.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#include <cups/ppd.h>
+
+#include <cstring>
+#include <memory>
 
 #include "sheet/base/sheet_error.hpp"
+#include "sheet/printing/cups_calls.hpp"
 
 namespace {
 
 struct PpdClose {
-    void operator()(ppd_file_t* ppd) const { ppdClose(ppd); }
+    void operator()(ppd_file_t* ppd) const { cups::ppdClose(ppd); }
 };
 
 bool isCustomEntry(const ppd_size_t& size) {
@@ -36,7 +34,7 @@ std::string namedPaper(ppd_file_t& ppd, const PrintPage& page) {
 bool takesCustomSize(ppd_file_t& ppd, const PrintPage& page) {
     ppd_size_t smallest{};
     ppd_size_t largest{};
-    if (ppdPageSizeLimits(&ppd, &smallest, &largest) == 0) {
+    if (cups::ppdPageSizeLimits(&ppd, &smallest, &largest) == 0) {
         return false;
     }
     auto within = [](double side, double least, double most) {
@@ -49,11 +47,11 @@ bool takesCustomSize(ppd_file_t& ppd, const PrintPage& page) {
 } // namespace
 
 std::string queuePaper(int ppdFd, const std::string& queue, const PrintPage& page) {
-    std::unique_ptr<ppd_file_t, PpdClose> ppd(ppdOpenFd(ppdFd));
+    std::unique_ptr<ppd_file_t, PpdClose> ppd(cups::ppdOpenFd(ppdFd));
     if (!ppd) {
         throw SheetError{OUTPUT_FAILED, queue,
                          std::string("its PPD cannot be read: ") +
-                             ppdErrorString(ppdLastError(nullptr))};
+                             cups::ppdErrorString(cups::ppdLastError(nullptr))};
     }
     if (std::string name = namedPaper(*ppd, page); !name.empty()) {
         return name;
@@ -64,5 +62,3 @@ std::string queuePaper(int ppdFd, const std::string& queue, const PrintPage& pag
     throw SheetError{OUTPUT_FAILED, queue,
                      "takes no paper of " + pageSizeText(page) + ", the page's size"};
 }
-
-#pragma GCC diagnostic pop
