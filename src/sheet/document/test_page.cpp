@@ -153,15 +153,6 @@ double tickLength(int millimetre) {
     return millimetre % 5 == 0 ? HALF_CENTIMETRE_TICK : TICK;
 }
 
-// The ink of laid-out text, from its layout's origin.
-Rect inkOf(const MeasuredLabel& text) {
-    PangoRectangle ink{};
-    pango_layout_get_extents(text.layout.get(), &ink, nullptr);
-    return Rect{static_cast<double>(ink.x) / PANGO_SCALE, static_cast<double>(ink.y) / PANGO_SCALE,
-                static_cast<double>(ink.width) / PANGO_SCALE,
-                static_cast<double>(ink.height) / PANGO_SCALE};
-}
-
 // A ruler's figures, one for each centimetre, and what the ruler covers in its own frame:
 // along x from its 0, its ticks and figures towards y.
 struct Ruler {

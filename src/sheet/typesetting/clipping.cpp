@@ -59,9 +59,8 @@ MeasuredLabel cutPlainly(const MeasuredLabel& text, const Rect& area, double siz
 // left of the line's start (a serif J or V) is there in every label, clipped or not, and no
 // cut at the line's end could take it away.
 bool fitsAcross(const MeasuredLabel& line, double width) {
-    PangoRectangle ink{};
-    pango_layout_get_extents(line.layout.get(), &ink, nullptr);
-    double inkRight = static_cast<double>(ink.x + ink.width) / PANGO_SCALE - line.left;
+    Rect ink = inkOf(line);
+    double inkRight = ink.x + ink.width - line.left;
     return line.width <= width + ROUNDING && (ink.width == 0 || inkRight <= width + ROUNDING);
 }
 
