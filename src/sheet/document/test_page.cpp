@@ -331,10 +331,7 @@ void drawTestLabel(Document& document, LabelFont& font, const LayoutChoice& page
 // line through the label's middle; in the middle of a label that leaves no text area.
 Rect numberArea(const SheetGeometry& sheet, const Rect& label) {
     Rect area = textArea(sheet, label);
-    if (area.width <= 0 || area.height <= 0) {
-        return Rect{label.x, label.y, label.width, label.height};
-    }
-    return area;
+    return area.width > 0 && area.height > 0 ? area : label;
 }
 
 // Every label's outline and number; what they cover is taken.
