@@ -10,6 +10,7 @@
 
 #include "sheet/base/sheet_error.hpp"
 #include "sheet/document/layout.hpp"
+#include "sheet/typesetting/turning.hpp"
 
 namespace {
 
@@ -273,7 +274,7 @@ void drawTransformedTextIn(Document& document, const MeasuredLabel& text, const 
     if (fit.turned) {
         cairo_translate(cairo, 0, unscaled.height);
         cairo_rotate(cairo, -M_PI / 2);
-        unscaled = Rect{0, 0, unscaled.height, unscaled.width};
+        unscaled = turnedArea(unscaled);
     }
     drawTextIn(document, text, fit, unscaled);
     drawWaitingGlyphs(document);
