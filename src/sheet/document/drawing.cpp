@@ -10,6 +10,7 @@
 
 #include "sheet/base/sheet_error.hpp"
 #include "sheet/document/layout.hpp"
+#include "sheet/typesetting/turning.hpp"
 
 namespace {
 
@@ -209,12 +210,12 @@ void strokeDisc(cairo_t* cairo, const Rect& label, const LabelOutline& outline) 
 }
 
 void traceCuts(cairo_t* cairo, const Rect& label, const LabelOutline& outline) {
+    cairo_matrix_t page = enterLabel(cairo, label, outline);
     for (const CutLine& line : outline.cuts) {
-        double scaleX = label.width / outline.width;
-        double scaleY = label.height / outline.height;
-        cairo_move_to(cairo, label.x + line.x1 * scaleX, label.y + line.y1 * scaleY);
-        cairo_line_to(cairo, label.x + line.x2 * scaleX, label.y + line.y2 * scaleY);
+        cairo_move_to(cairo, line.x1, line.y1);
+        cairo_line_to(cairo, line.x2, line.y2);
     }
+    cairo_set_matrix(cairo, &page);
 }
 
 void traceHoles(cairo_t* cairo, const Rect& label, const LabelOutline& outline) {
@@ -273,7 +274,7 @@ void drawTransformedTextIn(Document& document, const MeasuredLabel& text, const 
     if (fit.turned) {
         cairo_translate(cairo, 0, unscaled.height);
         cairo_rotate(cairo, -M_PI / 2);
-        unscaled = Rect{0, 0, unscaled.height, unscaled.width};
+        unscaled = turnedArea(unscaled);
     }
     drawTextIn(document, text, fit, unscaled);
     drawWaitingGlyphs(document);

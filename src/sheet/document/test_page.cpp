@@ -153,15 +153,6 @@ double tickLength(int millimetre) {
     return millimetre % 5 == 0 ? HALF_CENTIMETRE_TICK : TICK;
 }
 
-// The ink of laid-out text, from its layout's origin.
-Rect inkOf(const MeasuredLabel& text) {
-    PangoRectangle ink{};
-    pango_layout_get_extents(text.layout.get(), &ink, nullptr);
-    return Rect{static_cast<double>(ink.x) / PANGO_SCALE, static_cast<double>(ink.y) / PANGO_SCALE,
-                static_cast<double>(ink.width) / PANGO_SCALE,
-                static_cast<double>(ink.height) / PANGO_SCALE};
-}
-
 // A ruler's figures, one for each centimetre, and what the ruler covers in its own frame:
 // along x from its 0, its ticks and figures towards y.
 struct Ruler {
@@ -340,10 +331,7 @@ void drawTestLabel(Document& document, LabelFont& font, const LayoutChoice& page
 // line through the label's middle; in the middle of a label that leaves no text area.
 Rect numberArea(const SheetGeometry& sheet, const Rect& label) {
     Rect area = textArea(sheet, label);
-    if (area.width <= 0 || area.height <= 0) {
-        return Rect{label.x, label.y, label.width, label.height};
-    }
-    return area;
+    return area.width > 0 && area.height > 0 ? area : label;
 }
 
 // Every label's outline and number; what they cover is taken.
@@ -382,6 +370,43 @@ bool holdsRulers(const SheetGeometry& sheet, const Ruler& ruler, const LayoutCho
     return measureBothWays(placeRulers(blank, ruler, choice));
 }
 
+// The rulers, at least one each way, and the line beside the labels, on their page: false,
+// with nothing drawn, where they do not all find room there.
+bool drawnBesideLabels(Document& document, Room room, const Ruler& ruler,
+                       const LayoutChoice& choice, NameLine& line) {
+    std::vector<PlacedRuler> rulers = placeRulers(room, ruler, choice);
+    if (!measureBothWays(rulers)) {
+        return false;
+    }
+    placeNameLine(room, line);
+    if (!line.box) {
+        return false;
+    }
+    drawRulers(document, ruler, rulers, choice);
+    drawNameLine(document, line);
+    return true;
+}
+
+// The rulers on a page of their own, and the line too where `withLine`; no page where the
+// paper is too small for any of them.
+void drawRulersPage(Document& document, const Ruler& ruler, const LayoutChoice& choice,
+                    NameLine& line, bool withLine) {
+    Room blank = emptyRoom(document.sheet);
+    std::vector<PlacedRuler> rulers = placeRulers(blank, ruler, choice);
+    if (withLine) {
+        placeNameLine(blank, line);
+    }
+    bool lineHere = withLine && line.box;
+    if (rulers.empty() && !lineHere) {
+        return;
+    }
+    drawRulers(document, ruler, rulers, choice);
+    if (lineHere) {
+        drawNameLine(document, line);
+    }
+    endPage(document);
+}
+
 } // namespace
 
 // The rulers and the line go beside the labels where the sheet leaves them room, rulers at
@@ -399,34 +424,15 @@ void drawTestPage(Document& document, LabelFont& font, const LayoutChoice& choic
     }
     Room room = drawLabels(document, font, page);
     NameLine line{layOutText(font, nameLine(sheetName, choice), NAME_TEXT_SIZE), std::nullopt};
-    Room beside = room;
-    std::vector<PlacedRuler> rulers = placeRulers(beside, ruler, choice);
-    if (measureBothWays(rulers)) {
-        placeNameLine(beside, line);
-    }
-    if (line.box) {
-        drawRulers(document, ruler, rulers, choice);
-        drawNameLine(document, line);
+    if (drawnBesideLabels(document, room, ruler, choice, line)) {
         endPage(document);
         return;
     }
     placeNameLine(room, line);
-    if (line.box) {
+    bool lineBesideLabels = line.box.has_value();
+    if (lineBesideLabels) {
         drawNameLine(document, line);
     }
     endPage(document);
-    Room blank = emptyRoom(sheet);
-    rulers = placeRulers(blank, ruler, choice);
-    bool nameHere = !line.box;
-    if (nameHere) {
-        placeNameLine(blank, line);
-    }
-    if (rulers.empty() && !(nameHere && line.box)) {
-        return; // a paper too small for any
-    }
-    drawRulers(document, ruler, rulers, choice);
-    if (nameHere && line.box) {
-        drawNameLine(document, line);
-    }
-    endPage(document);
+    drawRulersPage(document, ruler, choice, line, !lineBesideLabels);
 }

@@ -59,9 +59,8 @@ MeasuredLabel cutPlainly(const MeasuredLabel& text, const Rect& area, double siz
 // left of the line's start (a serif J or V) is there in every label, clipped or not, and no
 // cut at the line's end could take it away.
 bool fitsAcross(const MeasuredLabel& line, double width) {
-    PangoRectangle ink{};
-    pango_layout_get_extents(line.layout.get(), &ink, nullptr);
-    double inkRight = static_cast<double>(ink.x + ink.width) / PANGO_SCALE - line.left;
+    Rect ink = inkOf(line);
+    double inkRight = ink.x + ink.width - line.left;
     return line.width <= width + ROUNDING && (ink.width == 0 || inkRight <= width + ROUNDING);
 }
 
@@ -80,10 +79,11 @@ std::vector<std::size_t> clusterEnds(const MeasuredLabel& line, const std::strin
     return ends;
 }
 
-// The longest start of the line, in whole clusters, that fits across; each start is laid
-// out as it would be drawn, so that shaping and the direction of its script are its own.
-std::string cutLine(LabelFont& font, const std::string& text, double size, double width) {
-    MeasuredLabel whole = layOutText(font, text, size);
+// The longest start of the line (`whole`, laid out), in whole clusters, that fits across;
+// each start is laid out as it would be drawn, so that shaping and the direction of its
+// script are its own.
+std::string cutLine(LabelFont& font, const MeasuredLabel& whole, const std::string& text,
+                    double size, double width) {
     if (fitsAcross(whole, width)) {
         return text;
     }
@@ -116,11 +116,12 @@ MeasuredLabel cutLaidOut(LabelFont& font, const MeasuredLabel& text, const Rect&
     double height = 0;
     std::vector<std::string> lines = linesOf(text);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        height += layOutText(font, lines[i], size).height;
+        MeasuredLabel whole = layOutText(font, lines[i], size);
+        height += whole.height;
         if (height > area.height + ROUNDING) {
             break;
         }
-        std::string cut = cutLine(font, lines[i], size, area.width);
+        std::string cut = cutLine(font, whole, lines[i], size, area.width);
         showsAny = showsAny || !cut.empty();
         kept += (i == 0 ? "" : "\n") + cut;
     }

@@ -17,7 +17,7 @@ LabelSetting labelSetting(TextFitter& fitter, const std::vector<std::string>& li
         }
     }
     if (choice.clip) {
-        Rect oriented = setting.fit.turned ? Rect{0, 0, area.height, area.width} : area;
+        Rect oriented = setting.fit.turned ? turnedArea(area) : area;
         setting.text = cutToArea(fitter.font, setting.text, oriented, setting.fit.fontSize);
         setting.blank = showsNothing(setting.text);
     }

@@ -95,6 +95,14 @@ MeasuredLabel layOutText(LabelFont& font, const std::string& joined, double size
     return text;
 }
 
+Rect inkOf(const MeasuredLabel& text) {
+    PangoRectangle ink{};
+    pango_layout_get_extents(text.layout.get(), &ink, nullptr);
+    return Rect{static_cast<double>(ink.x) / PANGO_SCALE, static_cast<double>(ink.y) / PANGO_SCALE,
+                static_cast<double>(ink.width) / PANGO_SCALE,
+                static_cast<double>(ink.height) / PANGO_SCALE};
+}
+
 TextFit fitText(const MeasuredLabel& text, const Rect& area, double least) {
     double scale = 1.0;
     if (text.width > 0) {

@@ -55,6 +55,10 @@ MeasuredLabel measureLabel(TextFitter& fitter, const std::vector<std::string>& l
 // layout sets, and the test page's numbers and the figures of its rulers.
 MeasuredLabel layOutText(LabelFont& font, const std::string& text, double size);
 
+// The ink of text that layOutText set, from its layout's origin: where its glyphs draw,
+// which may reach past its logical extents.
+Rect inkOf(const MeasuredLabel& text);
+
 // The largest size up to the one measured at, at which the block fits `area`; clipped at
 // `least` when it needs less.
 TextFit fitText(const MeasuredLabel& text, const Rect& area, double least);

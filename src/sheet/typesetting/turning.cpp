@@ -14,13 +14,17 @@ TextFit cappedFit(const MeasuredLabel& text, const Rect& area, double largest, d
 
 } // namespace
 
+Rect turnedArea(const Rect& area) {
+    return Rect{area.x, area.y, area.height, area.width};
+}
+
 bool triesTurned(const Rect& area, Turn turn) {
     return turn == Turn::always || (turn == Turn::automatic && area.height > area.width);
 }
 
 TextFit settingOf(const MeasuredLabel& text, const Rect& area, const TurnChoice& choice,
                   double largest, double least) {
-    Rect across{area.x, area.y, area.height, area.width};
+    Rect across = turnedArea(area);
     if (choice.turn == Turn::always) {
         return cappedFit(text, across, largest, least, true);
     }

@@ -12,6 +12,9 @@ struct TurnChoice {
     bool roll = false; // a tie goes to the turned setting on a roll, to the upright on a sheet
 };
 
+// The area as turned text runs in it: its height across, its width down.
+Rect turnedArea(const Rect& area);
+
 // Whether the text is tried turned in `area`: always, or where the area is taller than wide.
 bool triesTurned(const Rect& area, Turn turn);
 

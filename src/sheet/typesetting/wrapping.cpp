@@ -164,13 +164,12 @@ void keepBetter(std::optional<WrappedSetting>& best, std::optional<WrappedSettin
 // The best wrapped setting of the orientations the turning allows, keeping line `keep` whole.
 std::optional<WrappedSetting> bestWrapped(TextFitter& fitter, const WrapInput& input,
                                           const Rect& area, const TurnChoice& choice, long keep) {
-    Rect across{area.x, area.y, area.height, area.width};
     std::optional<WrappedSetting> best;
     if (choice.turn != Turn::always) {
         keepBetter(best, wrappedIn(fitter, input, area, false, keep), choice.roll);
     }
     if (triesTurned(area, choice.turn)) {
-        keepBetter(best, wrappedIn(fitter, input, across, true, keep), choice.roll);
+        keepBetter(best, wrappedIn(fitter, input, turnedArea(area), true, keep), choice.roll);
     }
     return best;
 }
